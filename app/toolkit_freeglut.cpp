@@ -1,0 +1,122 @@
+// The toolkit operations realised on freeglut under X11. This file and no
+// other includes freeglut.
+#include "toolkit.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+unsigned int glutMode = GLUT_RGBA;
+int windowX = 0;
+int windowY = 0;
+int clientWidth = 0;
+int clientHeight = 0;
+bool windowClosed = false;
+
+// What openWindow is doing, for the error line.
+const char* openingStep = "starting the window toolkit";
+
+// freeglut reads no command line of ours: its argument vector is fixed.
+char programName[] = "vadrun";
+char* toolkitArgv[] = {programName, nullptr};
+
+// freeglut goes on with no display if this returns, so it must not.
+[[noreturn]] void reportOpeningFailure(const char* format, va_list arguments)
+{
+    std::fprintf(stderr, "Error %s on display \"%s\": ", openingStep, XDisplayName(nullptr));
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+    std::exit(1);
+}
+
+void onKey(unsigned char key, int /*x*/, int /*y*/)
+{
+    if (key == 27) {  // Escape: destroy the window, release the context, end now
+        glutExit();
+        std::exit(0);
+    }
+}
+
+void onClose()
+{
+    windowClosed = true;
+}
+
+}  // namespace
+
+void setDisplayMode(unsigned flags)
+{
+    glutMode = (flags & DISPLAY_INDEX) != 0 ? GLUT_INDEX : GLUT_RGBA;
+    if ((flags & DISPLAY_DOUBLE) != 0) {
+        glutMode |= GLUT_DOUBLE;
+    }
+    if ((flags & DISPLAY_STENCIL) != 0) {
+        glutMode |= GLUT_STENCIL;
+    }
+    // freeglut cannot ask for a depth size; the closest depth buffer is taken.
+    if ((flags & DISPLAY_DEPTH16) != 0) {
+        glutMode |= GLUT_DEPTH;
+    }
+}
+
+void setWindowPositionAndSize(int x, int y, int width, int height)
+{
+    windowX = x;
+    windowY = y;
+    clientWidth = width;
+    clientHeight = height;
+}
+
+void openWindow(const char* title)
+{
+    glutInitErrorFunc(reportOpeningFailure);
+    openingStep = "connecting to the X server";
+    int argc = 1;
+    glutInit(&argc, toolkitArgv);
+    glutInitDisplayMode(glutMode);
+    glutInitWindowPosition(windowX, windowY);
+    glutInitWindowSize(clientWidth, clientHeight);
+    // A close from the window manager returns from the loop, not exit().
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+
+    openingStep = "creating the window and its OpenGL context";
+    glutCreateWindow(title);
+    glutKeyboardFunc(onKey);
+    glutCloseFunc(onClose);
+}
+
+void setReshapeHandler(void (*reshape)(int width, int height))
+{
+    glutReshapeFunc(reshape);
+}
+
+void runEventLoop(void (*display)())
+{
+    glutDisplayFunc(display);
+    // freeglut's own loop wakes every half minute with nothing to do; this
+    // one sleeps on the X connection until an event comes.
+    Display* connection = glXGetCurrentDisplay();
+    pollfd events = {ConnectionNumber(connection), POLLIN, 0};
+    for (;;) {
+        glutMainLoopEvent();
+        if (windowClosed) {
+            break;
+        }
+        if (XPending(connection) == 0) {
+            poll(&events, 1, -1);
+        }
+    }
+    glutExit();
+}
+
+void swapBuffers()
+{
+    glutSwapBuffers();
+}
