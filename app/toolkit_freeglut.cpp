@@ -2,11 +2,14 @@
 // other includes freeglut.
 #include "toolkit.h"
 
+#include "window_identity.h"
+
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +91,7 @@ void openWindow(const char* title)
 
     openingStep = "creating the window and its OpenGL context";
     glutCreateWindow(title);
+    setWindowIdentity(glXGetCurrentDisplay(), glXGetCurrentDrawable(), programName, "Vadrun", title);
     glutKeyboardFunc(onKey);
     glutCloseFunc(onClose);
 }
@@ -109,8 +113,10 @@ void runEventLoop(void (*display)())
         if (windowClosed) {
             break;
         }
-        if (XPending(connection) == 0) {
-            poll(&events, 1, -1);
+        // Our display handler never posts a redisplay, so with nothing
+        // queued freeglut has no work left until the next event.
+        if (XPending(connection) == 0 && poll(&events, 1, -1) < 0 && errno != EINTR) {
+            break;
         }
     }
     glutExit();
