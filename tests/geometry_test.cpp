@@ -3,45 +3,11 @@
 #include "plane.h"
 #include "shadow_matrix.h"
 
+#include "float_bits.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-#include <iomanip>
-#include <sstream>
-#include <string>
-
 namespace {
-
-std::uint32_t bits(float value)
-{
-    std::uint32_t result = 0;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
-}
-
-// Exact text of a float, so a failure shows the bits that differ.
-std::string exact(float value)
-{
-    std::ostringstream out;
-    out << std::setprecision(30) << value << " (0x" << std::hex << bits(value) << ")";
-    return out.str();
-}
-
-void expectSameBits(const float* expected, const float* actual, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(bits(expected[i]), bits(actual[i]))
-            << "element " << i << ": expected " << exact(expected[i]) << ", got " << exact(actual[i]);
-    }
-}
-
-// Test names show a case by its name.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // The float nearest to 0.05, the height of the program's shadow plane.
 constexpr float h = 0.05f;
