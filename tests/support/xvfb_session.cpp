@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -86,15 +88,17 @@ std::string startXvfb(XvfbServer& out)
 {
     XSetErrorHandler(ignoreError);
     int numberPipe[2];
-    if (pipe(numberPipe) != 0) {
+    // Close-on-exec, so that no other child holds the pipe open.
+    if (pipe2(numberPipe, O_CLOEXEC) != 0) {
         return "no pipe for Xvfb's display number";
     }
+    const std::string fd = std::to_string(numberPipe[1]);
     const pid_t pid = fork();
     if (pid == 0) {
-        close(numberPipe[0]);
+        fcntl(numberPipe[1], F_SETFD, 0);
         // Its notes on the display numbers it tried are noise here.
-        freopen("/dev/null", "w", stderr);
-        const std::string fd = std::to_string(numberPipe[1]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
@@ -120,13 +124,23 @@ void stopXvfb(XvfbServer& server)
 pid_t startProgram(const std::string& program, const XvfbServer& server,
                    const std::vector<std::string>& extraEnvironment)
 {
+    // Built before the fork: the child of a threaded process may only exec.
+    std::vector<std::string> assignments = {"DISPLAY=" + server.display};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "DISPLAY=", 8) != 0) {
+            assignments.emplace_back(*variable);
+        }
+    }
+    assignments.insert(assignments.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> environment;
+    for (std::string& assignment : assignments) {
+        environment.push_back(assignment.data());
+    }
+    environment.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("DISPLAY", server.display.c_str(), 1);
-        for (const std::string& assignment : extraEnvironment) {
-            putenv(const_cast<char*>(assignment.c_str()));
-        }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execve(program.c_str(), argv, environment.data());
         _exit(127);
     }
     return pid;
