@@ -15,13 +15,13 @@ void clearAndSwap()
 
 }  // namespace
 
-// The toolkit's default reshape handler sets the viewport, which is all a
-// clear needs.
 int main()
 {
     setDisplayMode(DISPLAY_DOUBLE | DISPLAY_STENCIL | DISPLAY_DEPTH16);
     setWindowPositionAndSize(100, 100, 500, 500);
     openWindow("Vadrun");
+    // No reshape handler: the toolkit's default sets the viewport, all that
+    // a clear needs.
     runEventLoop(clearAndSwap);
     return 0;
 }
