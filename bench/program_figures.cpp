@@ -66,8 +66,11 @@ public:
     // Milliseconds from the fork to the first frame, or -1 on a time-out.
     double waitForFirstFrame(double timeoutSeconds) const
     {
+        if (pid_ <= 0 || record_ == nullptr) {
+            return -1;
+        }
         const std::int64_t deadline = monotonicNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
-        while (pid_ > 0 && swaps() == 0) {
+        while (swaps() == 0) {
             if (monotonicNanoseconds() > deadline) {
                 return -1;
             }
