@@ -1,7 +1,7 @@
 # Installing and the Debian package: `cmake --install` puts the programs under
 # the prefix's bin/, and `cpack -G DEB` wraps the same files.
 include(GNUInstallDirs)
-install(TARGETS vadrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vadrun vadrun-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vadrun)

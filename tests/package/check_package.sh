@@ -22,14 +22,16 @@ expect "package name" "$(dpkg-deb -f "$deb" Package)" '^vadrun$'
 expect "version" "$(dpkg-deb -f "$deb" Version)" "^${version//./\\.}$"
 expect "summary" "$(dpkg-deb -f "$deb" Description | head -n 1)" 'shadow'
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libglut3 libglu1 libx11-6 libopengl0 libglx0; do
+for library in libc6 libglut3 libglu1 libx11-6 libopengl0 libglx0 libegl1 libpng16-16; do
     expect "depends on $library" "$depends" "(^|[ ,|])$library"
 done
 contents=$(dpkg-deb -c "$deb")
-expect "installs the program" "$contents" ' \./usr/bin/vadrun$'
-expect "program is executable" "$(grep ' ./usr/bin/vadrun$' <<<"$contents")" '^-rwxr-xr-x'
-# Nothing but the programs: no headers, libraries or test binaries.
-unexpected=$(awk '$1 !~ /^d/ {print $NF}' <<<"$contents" | grep -v '^\./usr/bin/vadrun' || true)
+for program in vadrun vadrun-snapshot; do
+    expect "installs $program" "$contents" " \\./usr/bin/$program\$"
+    expect "$program is executable" "$(grep " ./usr/bin/$program\$" <<<"$contents")" '^-rwxr-xr-x'
+done
+# Nothing but the programs: no headers, libraries, tests or benchmarks.
+unexpected=$(awk '$1 !~ /^d/ {print $NF}' <<<"$contents" | grep -Ev '^\./usr/bin/vadrun(-snapshot)?$' || true)
 expect "nothing else installed" "${unexpected:-none}" '^none$'
 
 [ $fail -eq 0 ] && echo "package $(basename "$deb") ok"

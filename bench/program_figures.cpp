@@ -1,0 +1,239 @@
+// Start-up, memory and resize bursts run one program at a time on one
+// server; the idle minute runs both at once, each on a server of its own
+// (two windows on one screen would expose each other), beside the rest.
+#include "program_figures.h"
+
+#include "process_probe.h"
+#include "swap_record.h"
+#include "xvfb_session.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int startupRuns = 15;
+constexpr int bursts = 20;
+
+void sleepMilliseconds(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// One program under test with its swap record.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::string& swapCounter, const XvfbServer& server)
+    {
+        char path[] = "/tmp/vadrun-bench-swaps-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0 || ftruncate(fd, sizeof(SwapRecord)) != 0) {
+            return;
+        }
+        void* shared = mmap(nullptr, sizeof(SwapRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        if (shared == MAP_FAILED) {
+            unlink(path);
+            return;
+        }
+        record_ = static_cast<SwapRecord*>(shared);
+        recordPath_ = path;
+        startNanoseconds_ = monotonicNanoseconds();
+        pid_ = startProgram(program, server,
+                            {"LD_PRELOAD=" + swapCounter, std::string(VADRUN_SWAP_RECORD_VARIABLE "=") + path});
+    }
+
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    ~RunningProgram()
+    {
+        stopProgram(pid_);
+        if (record_ != nullptr) {
+            munmap(record_, sizeof(SwapRecord));
+            unlink(recordPath_.c_str());
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+    std::uint64_t swaps() const { return record_ != nullptr ? record_->swaps.load() : 0; }
+
+    // Milliseconds from the fork to the first frame, or -1 on a time-out.
+    double waitForFirstFrame(double timeoutSeconds) const
+    {
+        if (pid_ <= 0 || record_ == nullptr) {
+            return -1;
+        }
+        const std::int64_t deadline = monotonicNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
+        while (swaps() == 0) {
+            if (monotonicNanoseconds() > deadline) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        while (record_->firstSwapNanoseconds.load() == 0) {
+            std::this_thread::yield();
+        }
+        return static_cast<double>(record_->firstSwapNanoseconds.load() - startNanoseconds_) / 1e6;
+    }
+
+    // Returns once no frame has been drawn for quietMilliseconds.
+    void waitUntilQuiet(int quietMilliseconds) const
+    {
+        std::uint64_t seen = swaps();
+        int quiet = 0;
+        while (quiet < quietMilliseconds) {
+            sleepMilliseconds(10);
+            quiet = swaps() == seen ? quiet + 10 : 0;
+            seen = swaps();
+        }
+    }
+
+private:
+    SwapRecord* record_ = nullptr;
+    std::string recordPath_;
+    std::int64_t startNanoseconds_ = 0;
+    pid_t pid_ = -1;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string measureStartup(const std::string& program, const Programs& programs, const XvfbServer& server,
+                           std::vector<double>& startups)
+{
+    RunningProgram running(program, programs.swapCounter, server);
+    const double startup = running.waitForFirstFrame(20.0);
+    if (startup < 0) {
+        return program + " drew no frame within 20 s";
+    }
+    startups.push_back(startup);
+    return "";
+}
+
+std::string measureBursts(const std::string& program, const Programs& programs, const XvfbServer& server,
+                          Display* display, ProgramFigures& figures)
+{
+    RunningProgram running(program, programs.swapCounter, server);
+    if (running.waitForFirstFrame(20.0) < 0) {
+        return program + " drew no frame within 20 s";
+    }
+    const Window window = findWindowOfProcess(display, running.pid(), 10.0);
+    if (window == None) {
+        return program + "'s window was not found";
+    }
+    running.waitUntilQuiet(300);
+    std::int64_t cpu = 0;
+    std::uint64_t frames = 0;
+    for (int burst = 0; burst < bursts; ++burst) {
+        const ProcessSample before = sampleProcess(running.pid());
+        const std::uint64_t swapsBefore = running.swaps();
+        // A drag: every size differs from the last, and the bursts alternate
+        // between growing and shrinking.
+        for (int i = 0; i < resizesPerBurst; ++i) {
+            const int size = burst % 2 == 0 ? 400 + 2 * i : 600 - 2 * i;
+            XResizeWindow(display, window, static_cast<unsigned>(size), static_cast<unsigned>(size));
+        }
+        XSync(display, False);
+        running.waitUntilQuiet(300);
+        const ProcessSample after = sampleProcess(running.pid());
+        const auto drawn = static_cast<int>(running.swaps() - swapsBefore);
+        cpu += after.cpuNanoseconds - before.cpuNanoseconds;
+        frames += static_cast<std::uint64_t>(drawn);
+        figures.mostRepaintsInABurst = std::max(figures.mostRepaintsInABurst, drawn);
+    }
+    figures.repaintsPerBurst = static_cast<double>(frames) / bursts;
+    figures.cpuPerRepaintMilliseconds = frames > 0 ? static_cast<double>(cpu) / 1e6 / static_cast<double>(frames) : 0;
+    figures.peakResidentMiB = static_cast<double>(peakResidentKiB(running.pid())) / 1024.0;
+    figures.threads = sampleProcess(running.pid()).threads;
+    return "";
+}
+
+// Both programs at once for idleSeconds, from 1 s after each one's first frame.
+std::string measureIdle(const Programs& programs, ProgramFigures& vadrun, ProgramFigures& baseline)
+{
+    XvfbServer servers[2];
+    for (XvfbServer& server : servers) {
+        const std::string failure = startXvfb(server);
+        if (!failure.empty()) {
+            return failure;
+        }
+    }
+    std::string failure;
+    {
+        RunningProgram running[2] = {{programs.vadrun, programs.swapCounter, servers[0]},
+                                     {programs.minimal, programs.swapCounter, servers[1]}};
+        ProcessSample before[2];
+        std::uint64_t swapsBefore[2] = {};
+        for (int i = 0; i < 2 && failure.empty(); ++i) {
+            if (running[i].waitForFirstFrame(20.0) < 0) {
+                failure = "no first frame for the idle minute";
+            }
+        }
+        if (failure.empty()) {
+            sleepMilliseconds(1000);
+            for (int i = 0; i < 2; ++i) {
+                before[i] = sampleProcess(running[i].pid());
+                swapsBefore[i] = running[i].swaps();
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+            ProgramFigures* figures[2] = {&vadrun, &baseline};
+            for (int i = 0; i < 2; ++i) {
+                const ProcessSample after = sampleProcess(running[i].pid());
+                figures[i]->idleCpuMilliseconds =
+                    static_cast<double>(after.cpuNanoseconds - before[i].cpuNanoseconds) / 1e6;
+                figures[i]->idleWakeUps = after.voluntarySwitches - before[i].voluntarySwitches;
+                figures[i]->idleFrames = running[i].swaps() - swapsBefore[i];
+            }
+        }
+    }
+    for (XvfbServer& server : servers) {
+        stopXvfb(server);
+    }
+    return failure;
+}
+
+}  // namespace
+
+std::string measurePrograms(const Programs& programs, ProgramFigures& vadrun, ProgramFigures& baseline)
+{
+    std::string idleFailure;
+    std::thread idle([&] { idleFailure = measureIdle(programs, vadrun, baseline); });
+
+    XvfbServer server;
+    std::string failure = startXvfb(server);
+    Display* display = failure.empty() ? XOpenDisplay(server.display.c_str()) : nullptr;
+    if (failure.empty() && display == nullptr) {
+        failure = "cannot connect to " + server.display;
+    }
+    std::vector<double> startups[2];
+    // Alternating, so that a slow spell of the machine hits both alike.
+    for (int run = 0; run < startupRuns && failure.empty(); ++run) {
+        failure = measureStartup(programs.vadrun, programs, server, startups[0]);
+        if (failure.empty()) {
+            failure = measureStartup(programs.minimal, programs, server, startups[1]);
+        }
+    }
+    if (failure.empty()) {
+        vadrun.startupMilliseconds = median(startups[0]);
+        baseline.startupMilliseconds = median(startups[1]);
+        failure = measureBursts(programs.vadrun, programs, server, display, vadrun);
+    }
+    if (failure.empty()) {
+        failure = measureBursts(programs.minimal, programs, server, display, baseline);
+    }
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+    stopXvfb(server);
+    idle.join();
+    return failure.empty() ? idleFailure : failure;
+}

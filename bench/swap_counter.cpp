@@ -1,0 +1,49 @@
+// Preloaded into the program under test (LD_PRELOAD): counts its calls of
+// glXSwapBuffers into a shared record, so frames are counted with no hook in
+// the program itself.
+#include "swap_record.h"
+
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+SwapRecord* record = nullptr;
+void (*realSwap)(Display*, GLXDrawable) = nullptr;
+
+// Mapped at load time, so that the first frame pays for nothing but a count.
+__attribute__((constructor)) void mapRecord()
+{
+    realSwap = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    const char* path = std::getenv(VADRUN_SWAP_RECORD_VARIABLE);
+    const int fd = path != nullptr ? open(path, O_RDWR) : -1;
+    if (fd < 0) {
+        return;
+    }
+    void* shared = mmap(nullptr, sizeof(SwapRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (shared != MAP_FAILED) {
+        record = static_cast<SwapRecord*>(shared);
+    }
+}
+
+}  // namespace
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    realSwap(display, drawable);
+    if (record == nullptr) {
+        return;
+    }
+    if (record->swaps.fetch_add(1) == 0) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        record->firstSwapNanoseconds.store(static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
+    }
+}

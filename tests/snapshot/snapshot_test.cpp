@@ -1,0 +1,155 @@
+// vadrun-snapshot as a user runs it: what it writes for good arguments, and
+// for bad ones its one line on standard error, status 2 and no file at all.
+#include "png_image.h"
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string errors;
+};
+
+Outcome runSnapshot(const std::vector<std::string>& arguments)
+{
+    char errorsPath[] = "/tmp/vadrun-snapshot-errors-XXXXXX";
+    const int errorsFd = mkstemp(errorsPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(errorsFd, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VADRUN_SNAPSHOT));
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(VADRUN_SNAPSHOT, argv.data());
+        _exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(errorsPath);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    close(errorsFd);
+    unlink(errorsPath);
+    return run;
+}
+
+std::vector<std::string> filesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    DIR* listing = opendir(directory.c_str());
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    closedir(listing);
+    return names;
+}
+
+class Snapshot : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vadrun-snapshot-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& name : filesIn(directory_)) {
+            unlink((directory_ + "/" + name).c_str());
+        }
+        rmdir(directory_.c_str());
+    }
+
+    std::string directory_;
+};
+
+TEST_F(Snapshot, WritesAPngOfTheGivenOrDefaultSize)
+{
+    struct Case {
+        std::vector<std::string> size;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{{}, 500, 500}, {{"640", "480"}, 640, 480}, {{"1", "1"}, 1, 1}, {{"007", "9"}, 7, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.empty() ? "default size" : c.size[0] + " x " + c.size[1]);
+        std::vector<std::string> arguments = {directory_ + "/picture.png"};
+        arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+        const Outcome run = runSnapshot(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, "");
+        const Image picture = readPng(directory_ + "/picture.png");
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(filesIn(directory_), std::vector<std::string>{"picture.png"}) << "a temporary file was left";
+    }
+}
+
+TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
+{
+    const std::string target = directory_ + "/picture.png";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{}, "usage"},
+        {{target, "500"}, "usage"},
+        {{target, "500", "500", "1"}, "usage"},
+        {{target, "0", "500"}, "\"0\""},
+        {{target, "500", "0"}, "\"0\""},
+        {{target, "-5", "500"}, "\"-5\""},
+        {{target, "+5", "500"}, "\"+5\""},
+        {{target, "5.5", "500"}, "\"5.5\""},
+        {{target, "1e3", "500"}, "\"1e3\""},
+        {{target, "500", "abc"}, "\"abc\""},
+        {{target, "500", ""}, "\"\""},
+        {{target, " 500", "500"}, "\" 500\""},
+        {{target, "99999999999999999999", "500"}, "\"99999999999999999999\""},
+        {{directory_ + "/missing/picture.png"}, "cannot write"},
+        {{directory_}, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream name;
+        for (const std::string& argument : c.arguments) {
+            name << '[' << argument << "] ";
+        }
+        SCOPED_TRACE(name.str());
+        const Outcome run = runSnapshot(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors.rfind("vadrun-snapshot: ", 0), 0U) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "not one line: " << run.errors;
+        EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
+        EXPECT_EQ(filesIn(directory_), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Snapshot, LeavesAnExistingFileAloneWhenTheArgumentsAreBad)
+{
+    const std::string target = directory_ + "/picture.png";
+    std::ofstream(target) << "kept";
+    EXPECT_EQ(runSnapshot({target, "0", "0"}).status, 2);
+    std::ifstream kept(target);
+    const std::string contents((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "kept");
+    EXPECT_EQ(filesIn(directory_), std::vector<std::string>{"picture.png"});
+}
+
+}  // namespace
