@@ -10,6 +10,10 @@
 
 #include <chrono>
 
+#if !defined(XVFB_PATH) || !defined(OPENBOX_PATH)
+#error "XVFB_PATH and OPENBOX_PATH name the X server and the window manager"
+#endif
+
 namespace {
 
 constexpr auto startTimeout = std::chrono::seconds(10);
@@ -70,7 +74,7 @@ testing::AssertionResult XServer::start(const XServerOptions& options)
         return testing::AssertionFailure() << "no pipe for Xvfb's display number";
     }
     Spawn xvfb;
-    xvfb.argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-nolisten", "tcp",
+    xvfb.argv = {XVFB_PATH, "-displayfd", std::to_string(pipeFds[1]), "-nolisten", "tcp",
                  "-screen", "0", options.screen};
     xvfb.argv.insert(xvfb.argv.end(), options.extraArguments.begin(), options.extraArguments.end());
     xvfb.environment = environmentWithout({});
@@ -96,7 +100,7 @@ testing::AssertionResult XServer::startWindowManager()
     Spawn openbox;
     // The system's own configuration, whatever the user's: placement and
     // decorations are then the same on every machine.
-    openbox.argv = {"/usr/bin/openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
+    openbox.argv = {OPENBOX_PATH, "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
     openbox.environment = environmentWithout({"DISPLAY"});
     openbox.environment.push_back("DISPLAY=" + display_);
     if (!windowManager_.start(openbox)) {
