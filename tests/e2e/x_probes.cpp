@@ -56,6 +56,18 @@ void focus(Display* display, Window window, int x, int y)
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
 }
 
+XEvent clientMessage(Display* display, Window window, const char* type, long first, long second)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    return event;
+}
+
 int lowestBit(unsigned long mask)
 {
     int shift = 0;
@@ -193,26 +205,16 @@ void drag(Display* display, Window window, unsigned button, int x, int y, int dx
 
 void sendDeleteWindow(Display* display, Window window)
 {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    const auto deleteWindow = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XEvent event = clientMessage(display, window, "WM_PROTOCOLS", deleteWindow, CurrentTime);
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
 }
 
 void askWindowManagerToClose(Display* display, Window window)
 {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // the request comes from a pager
+    const long fromPager = 2;
+    XEvent event = clientMessage(display, window, "_NET_CLOSE_WINDOW", CurrentTime, fromPager);
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XSync(display, False);
