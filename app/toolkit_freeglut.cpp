@@ -36,7 +36,10 @@ char* toolkitArgv[] = {programName, nullptr};
     std::fprintf(stderr, "Error %s on display \"%s\": ", openingStep, XDisplayName(nullptr));
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);
-    std::exit(1);
+    // Not exit(): freeglut's exit handler would destroy the half-made window
+    // and Xlib then print the server's pending refusal after our line. The
+    // server destroys the window anyway when the process ends.
+    std::_Exit(1);
 }
 
 void onKey(unsigned char key, int /*x*/, int /*y*/)

@@ -140,12 +140,26 @@ std::vector<std::string> checkScenePicture(const Image& picture)
             << side;
         return {out.str()};
     }
+    return checkResizedScenePicture(picture);
+}
+
+std::vector<std::string> checkResizedScenePicture(const Image& picture)
+{
     std::vector<std::string> failures;
     for (const Probe& probe : sceneProbes()) {
-        const Rgb seen = picture.at(probe.x, probe.y);
+        // From the centre in picture heights, at pixel centres; the identity
+        // for 500 x 500.
+        const double across = (probe.x + 0.5 - side / 2.0) / side;
+        const double down = (probe.y + 0.5 - side / 2.0) / side;
+        const int x = static_cast<int>(std::floor(picture.width / 2.0 + across * picture.height));
+        const int y = static_cast<int>(std::floor(picture.height / 2.0 + down * picture.height));
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            continue;
+        }
+        const Rgb seen = picture.at(x, y);
         if (!matches(seen, probe.expected)) {
             std::ostringstream out;
-            out << probe.where << " at (" << probe.x << ", " << probe.y << "): expected " << probe.expected.name << " "
+            out << probe.where << " at (" << x << ", " << y << "): expected " << probe.expected.name << " "
                 << describe(probe.expected.rgb) << " +-" << probe.expected.tolerance << ", seen " << describe(seen);
             failures.push_back(out.str());
         }

@@ -39,3 +39,8 @@ std::vector<Probe> sceneProbes();
 
 // Runs every probe and returns one line per failure: where, expected, seen.
 std::vector<std::string> checkScenePicture(const Image& picture);
+
+// The same for a picture of any size, as a resized window shows it. The view
+// keeps its vertical field of view, so each probe moves with the height,
+// centred across; probes that then fall outside the picture are skipped.
+std::vector<std::string> checkResizedScenePicture(const Image& picture);

@@ -1,0 +1,48 @@
+// A process the tests start and always end: the X server, the window
+// manager, the program under test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Spawn {
+    std::vector<std::string> argv;        // argv[0] is the path of the executable
+    std::vector<std::string> environment;  // NAME=value, the child's whole environment
+    std::string errorFile;                 // standard error goes here; empty: discarded
+    int inheritedFd = -1;                  // one more descriptor the child keeps open
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { stop(); }
+
+    // False if the fork failed; a failed exec shows as exit status 127.
+    bool start(const Spawn& spawn);
+
+    pid_t pid() const { return pid_; }
+    bool running();
+
+    // The wait status once the process has ended, or nothing if it is still
+    // running when the timeout passes.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+
+    // Ends the process (SIGTERM, then SIGKILL) and reaps it.
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// The test's own environment without the named variables.
+std::vector<std::string> environmentWithout(const std::vector<std::string>& names);
+
+// "exited with status N" or "killed by signal N", for messages and comparisons.
+std::string describeWaitStatus(int status);

@@ -1,0 +1,119 @@
+// How the program ends: Escape and a close request end it with status 0;
+// a display it cannot open a window with ends it with one "Error" line and
+// status 1, never with a crash or a hang.
+#include "program_on_x.h"
+#include "x_probes.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::seconds;
+
+void pressEscape(Display* display, Window window)
+{
+    pressKeys(display, window, {XK_Escape});
+}
+
+struct Ending {
+    const char* name;
+    bool windowManager;
+    void (*end)(Display*, Window);
+};
+
+void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
+
+const Ending endings[] = {
+    {"escape", false, pressEscape},
+    {"escapeUnderOpenbox", true, pressEscape},
+    // With no window manager the test sends the request one would send.
+    {"deleteWindowRequest", false, sendDeleteWindow},
+    {"closedByOpenbox", true, askWindowManagerToClose},
+};
+
+class EndedProgram : public ProgramOnX, public testing::WithParamInterface<Ending> {};
+
+TEST_P(EndedProgram, ExitsWithStatus0WithinTwoSeconds)
+{
+    XServerOptions options;
+    options.windowManager = GetParam().windowManager;
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+
+    GetParam().end(x(), window);
+    const std::optional<int> status = program.waitForExit(seconds(2));
+    ASSERT_TRUE(status) << "still running 2 s later; killed";
+    EXPECT_EQ(describeWaitStatus(*status), "exited with status 0");
+    EXPECT_EQ(program.errorOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndedProgram, testing::ValuesIn(endings), caseName<Ending>);
+
+enum class DisplayVariable {
+    unset,
+    malformed,      // no display name at all
+    missingScreen,  // screen 1 of the test's server, which has only screen 0
+    server,         // the test's server itself
+};
+
+struct OpeningFailure {
+    const char* name;
+    DisplayVariable display;
+    XServerOptions server;
+    std::vector<std::string> environment;
+    const char* failure;  // what the error line must name
+};
+
+void PrintTo(const OpeningFailure& c, std::ostream* out) { *out << c.name; }
+
+const OpeningFailure openingFailures[] = {
+    {"noDisplayVariable", DisplayVariable::unset, {}, {}, "connecting to the X server"},
+    {"malformedDisplayName", DisplayVariable::malformed, {}, {}, "connecting to the X server"},
+    {"noSuchScreen", DisplayVariable::missingScreen, {}, {}, "connecting to the X server"},
+    {"serverWithoutGlx", DisplayVariable::server, {"1280x1024x24", {"-extension", "GLX"}, false}, {}, "GLX"},
+    // Xvfb offers GLX on no 8-bit visual.
+    {"eightBitScreen", DisplayVariable::server, {"640x480x8", {}, false}, {}, "GLX"},
+    // Xvfb refuses indirect contexts unless started with +iglx.
+    {"contextRefused",
+     DisplayVariable::server,
+     {},
+     {"LIBGL_ALWAYS_INDIRECT=1"},
+     "creating the window and its OpenGL context"},
+};
+
+class FailedOpening : public ProgramOnX, public testing::WithParamInterface<OpeningFailure> {};
+
+TEST_P(FailedOpening, WritesOneErrorLineAndExitsWithStatus1)
+{
+    const OpeningFailure& failure = GetParam();
+    std::string display;
+    if (failure.display == DisplayVariable::malformed) {
+        display = "no-such-display";
+    } else if (failure.display != DisplayVariable::unset) {
+        ASSERT_NO_FATAL_FAILURE(startServer(failure.server));
+        display = server.display() + (failure.display == DisplayVariable::missingScreen ? ".1" : "");
+    }
+
+    ASSERT_TRUE(program.start({display, {}, failure.environment}));
+    const std::optional<int> status = program.waitForExit(seconds(5));
+    ASSERT_TRUE(status) << "still running 5 s later; killed. Its error output:\n" << program.errorOutput();
+    EXPECT_EQ(describeWaitStatus(*status), "exited with status 1");
+
+    const std::string output = program.errorOutput();
+    EXPECT_EQ(output.rfind("Error", 0), 0U) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line:\n" << output;
+    EXPECT_NE(output.find("display \"" + display + "\""), std::string::npos) << output;
+    EXPECT_NE(output.find(failure.failure), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedOpening, testing::ValuesIn(openingFailures), caseName<OpeningFailure>);
+
+}  // namespace

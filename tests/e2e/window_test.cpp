@@ -1,0 +1,145 @@
+// The window as the X server and a window manager see it: its title, its
+// size and place, and the scene it shows, first and after being uncovered
+// or resized.
+#include "program_on_x.h"
+#include "x_probes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Setting {
+    const char* name;
+    bool windowManager;
+};
+
+void PrintTo(const Setting& c, std::ostream* out) { *out << c.name; }
+
+const Setting settings[] = {
+    {"noWindowManager", false},
+    {"openbox", true},
+};
+
+class OpenedWindow : public ProgramOnX, public testing::WithParamInterface<Setting> {
+protected:
+    void SetUp() override
+    {
+        XServerOptions options;
+        options.windowManager = GetParam().windowManager;
+        ASSERT_NO_FATAL_FAILURE(startServer(options));
+        ASSERT_NO_FATAL_FAILURE(launch());
+    }
+};
+
+TEST_P(OpenedWindow, IsTheOnlyWindowAndTitledVadrun)
+{
+    const std::vector<Window> windows = clientWindows(x());
+    ASSERT_EQ(windows.size(), 1U);
+    EXPECT_EQ(windowName(x(), windows[0]), "Vadrun");
+}
+
+TEST_P(OpenedWindow, HasA500By500ClientArea)
+{
+    const Area client = clientArea(x(), window);
+    EXPECT_EQ(client.width, 500);
+    EXPECT_EQ(client.height, 500);
+}
+
+TEST_P(OpenedWindow, HasItsOuterCornerAt100And100)
+{
+    const Area outer = outerArea(x(), window);
+    EXPECT_EQ(outer.x, 100);
+    EXPECT_EQ(outer.y, 100);
+
+    const Area client = clientArea(x(), window);
+    const FrameExtents frame = frameExtents(x(), window);
+    if (GetParam().windowManager) {
+        ASSERT_TRUE(frame.present) << "openbox set no _NET_FRAME_EXTENTS";
+        EXPECT_GT(frame.top, 0) << "no title bar";
+        EXPECT_EQ(client.x - frame.left, 100);
+        EXPECT_EQ(client.y - frame.top, 100);
+    } else {
+        EXPECT_EQ(client.x, 100);
+        EXPECT_EQ(client.y, 100);
+    }
+}
+
+// The scene is right on the first paint only if the view was set up for the
+// client size before it.
+TEST_P(OpenedWindow, ShowsTheScene)
+{
+    EXPECT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+}
+
+TEST_P(OpenedWindow, PaintsTheSceneAgainWhenUncovered)
+{
+    const Image first = waitForScene(500, 500);
+    ASSERT_TRUE(showsScene(first, 500, 500));
+    coverAndExpose(x(), window);
+    const Image again = waitForScene(500, 500);
+    EXPECT_TRUE(showsScene(again, 500, 500));
+    EXPECT_TRUE(samePicture(first, again));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, OpenedWindow, testing::ValuesIn(settings), caseName<Setting>);
+
+struct Size {
+    int width;
+    int height;
+};
+
+struct Resizes {
+    const char* name;
+    std::vector<Size> sizes;  // one after another
+};
+
+void PrintTo(const Resizes& c, std::ostream* out) { *out << c.name; }
+
+const Resizes resizes[] = {
+    {"wide", {{800, 400}}},
+    {"tall", {{400, 800}}},
+    {"smaller", {{300, 300}}},
+    {"tinyThenWide", {{1, 1}, {800, 400}}},
+    {"manyInARow", {{600, 500}, {500, 600}, {700, 350}, {250, 500}}},
+};
+
+class ResizedWindow : public ProgramOnX, public testing::WithParamInterface<Resizes> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(launch());
+    }
+};
+
+// Without a window manager the resize takes effect at once. Every size
+// shows the whole scene with the vertical field of view kept, neither
+// stretched nor left over from an earlier size, and going back to 500 x 500
+// gives the first picture again.
+TEST_P(ResizedWindow, ShowsTheSceneAtEachSize)
+{
+    const Image first = waitForScene(500, 500);
+    ASSERT_TRUE(showsScene(first, 500, 500));
+
+    for (const Size& size : GetParam().sizes) {
+        resizeWindow(x(), window, size.width, size.height);
+        if (size.width < 100 || size.height < 100) {
+            // Too small for the probes; a paint at this size is enough.
+            EXPECT_TRUE(waitForRepaint(size.width, size.height)) << "not painted at " << size.width << " x "
+                                                                 << size.height;
+            continue;
+        }
+        EXPECT_TRUE(showsScene(waitForScene(size.width, size.height), size.width, size.height))
+            << "at " << size.width << " x " << size.height;
+    }
+
+    resizeWindow(x(), window, 500, 500);
+    EXPECT_TRUE(samePicture(first, waitForScene(500, 500)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResizedWindow, testing::ValuesIn(resizes), caseName<Resizes>);
+
+}  // namespace
