@@ -24,8 +24,12 @@ void planeNormal(const Vector3 (&points)[3], Vector3& normal)
 {
     Vector3 e1;
     Vector3 e2;
+    // cppcheck 2.10 misreads double{...} after an indexed store as a bare
+    // statement, and so takes e1 and e2 for never written.
     for (int i = 0; i < 3; ++i) {
+        // cppcheck-suppress [constStatement, uninitvar, legacyUninitvar]
         e1[i] = static_cast<float>(double{points[0][i]} - double{points[1][i]});
+        // cppcheck-suppress [constStatement, uninitvar, legacyUninitvar]
         e2[i] = static_cast<float>(double{points[1][i]} - double{points[2][i]});
     }
     // (P0 - P1) x (P1 - P2) equals (P1 - P0) x (P2 - P0): right-handed.

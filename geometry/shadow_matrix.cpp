@@ -11,6 +11,8 @@ void MakeShadowMatrix(const Vector3 (&points)[3], const float (&light)[4], Matri
 
     // The plane is anchored at its third point.
     const Vector3& anchor = points[2];
+    // cppcheck 2.10 misreads the double{...} below as stores into anchor.
+    // cppcheck-suppress redundantAssignment
     const float d = static_cast<float>(
         -(double{normal[0]} * anchor[0] + double{normal[1]} * anchor[1] + double{normal[2]} * anchor[2]));
     const float plane[4] = {normal[0], normal[1], normal[2], d};

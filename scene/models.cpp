@@ -42,7 +42,7 @@ void drawCube(std::int32_t shadowPass)
             glColor4fv(face.colour);
         }
         glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
-        for (const GLdouble* vertex : face.vertices) {
+        for (const auto& vertex : face.vertices) {
             glVertex3d(vertex[0], vertex[1], vertex[2]);
         }
     }
@@ -56,7 +56,7 @@ void drawFloor()
     // cube face's, and the first paint would differ from every later one.
     glNormal3fv(floorNormal);
     glBegin(GL_QUADS);
-    for (const GLfloat* vertex : floorVertices) {
+    for (const auto& vertex : floorVertices) {
         glVertex3f(vertex[0], vertex[1], vertex[2]);
     }
     glEnd();

@@ -15,9 +15,9 @@ struct Image {
     int height = 0;
     std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, top row first
 
-    Rgb at(int x, int y) const
+    [[nodiscard]] Rgb at(int x, int y) const
     {
-        const std::uint8_t* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
-        return {p[0], p[1], p[2]};
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * width + x);
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };

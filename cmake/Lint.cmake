@@ -1,0 +1,19 @@
+# The lint build: clang-tidy (rules in .clang-tidy) on every file compiled,
+# and cppcheck over the same compile database; either fails the build.
+vadrun_require_debian_packages(clang-tidy cppcheck)
+find_program(VADRUN_CLANG_TIDY NAMES clang-tidy clang-tidy-14 REQUIRED)
+find_program(VADRUN_CPPCHECK cppcheck REQUIRED)
+
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_CXX_CLANG_TIDY ${VADRUN_CLANG_TIDY} --quiet)
+
+add_custom_target(cppcheck ALL
+    COMMAND ${VADRUN_CPPCHECK}
+            --project=${CMAKE_BINARY_DIR}/compile_commands.json
+            -i${PROJECT_SOURCE_DIR}/build
+            --enable=warning,style,performance,portability
+            --library=googletest --std=c++17
+            --error-exitcode=1 --inline-suppr --quiet
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "cppcheck over the project's sources"
+    VERBATIM)
