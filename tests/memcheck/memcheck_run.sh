@@ -37,6 +37,13 @@ vadrun_pid=$!
 
 closed=0
 "$close_when_drawn" Vadrun 45 || closed=$?
+# A program that was never closed, or does not end once closed, is stopped
+# here rather than left to the test's timeout.
+for _ in $(seq 300); do
+    [ "$closed" -eq 0 ] && kill -0 "$vadrun_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$vadrun_pid" 2>/dev/null && { echo "vadrun still running; stopping it"; kill "$vadrun_pid"; }
 status=0
 wait "$vadrun_pid" || status=$?
 vadrun_pid=
