@@ -33,8 +33,6 @@ char* toolkitArgv[] = {programName, nullptr};
 // freeglut goes on with no display if this returns, so it must not.
 [[noreturn]] void reportOpeningFailure(const char* format, va_list arguments)
 {
-    // freeglut's message is a printf format, so the whole line is printf'd.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
     std::fprintf(stderr, "Error %s on display \"%s\": ", openingStep, XDisplayName(nullptr));
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);

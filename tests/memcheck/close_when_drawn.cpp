@@ -33,7 +33,6 @@ Window findWindow(Display* display, const char* title)
     }
     for (unsigned i = 0; i < count && found == 0; ++i) {
         char* name = nullptr;
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): Xlib hands back a C array
         const Window child = children[i];
         if (XFetchName(display, child, &name) != 0 && name != nullptr) {
             if (std::strcmp(name, title) == 0) {
@@ -88,10 +87,8 @@ int main(int argc, char** argv)
         std::fputs("usage: close_when_drawn TITLE SECONDS\n", stderr);
         return 2;
     }
-    // NOLINTBEGIN(cppcoreguidelines-pro-bounds-pointer-arithmetic): argv is a C array
     const char* title = argv[1];
     const long seconds = std::strtol(argv[2], nullptr, 10);
-    // NOLINTEND(cppcoreguidelines-pro-bounds-pointer-arithmetic)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fputs("close_when_drawn: cannot open the display\n", stderr);
