@@ -76,7 +76,7 @@ public:
         }
     }
 
-    int found() const { return found_; }
+    [[nodiscard]] int found() const { return found_; }
 
 private:
     FrameCost (&costs_)[2];

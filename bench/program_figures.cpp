@@ -45,11 +45,13 @@ public:
         recordPath_ = path;
         startNanoseconds_ = monotonicNanoseconds();
         pid_ = startProgram(program, server,
-                            {"LD_PRELOAD=" + swapCounter, std::string(VADRUN_SWAP_RECORD_VARIABLE "=") + path});
+                            {"LD_PRELOAD=" + swapCounter, std::string(swapRecordVariable) + "=" + path});
     }
 
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
+    RunningProgram(RunningProgram&&) = delete;
+    RunningProgram& operator=(RunningProgram&&) = delete;
 
     ~RunningProgram()
     {
@@ -60,11 +62,11 @@ public:
         }
     }
 
-    pid_t pid() const { return pid_; }
-    std::uint64_t swaps() const { return record_ != nullptr ? record_->swaps.load() : 0; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] std::uint64_t swaps() const { return record_ != nullptr ? record_->swaps.load() : 0; }
 
     // Milliseconds from the fork to the first frame, or -1 on a time-out.
-    double waitForFirstFrame(double timeoutSeconds) const
+    [[nodiscard]] double waitForFirstFrame(double timeoutSeconds) const
     {
         if (pid_ <= 0 || record_ == nullptr) {
             return -1;
@@ -145,6 +147,8 @@ std::string measureBursts(const std::string& program, const Programs& programs, 
         XSync(display, False);
         running.waitUntilQuiet(300);
         const ProcessSample after = sampleProcess(running.pid());
+        // cppcheck takes the count read after the burst for the one before.
+        // cppcheck-suppress duplicateExpression
         const auto drawn = static_cast<int>(running.swaps() - swapsBefore);
         cpu += after.cpuNanoseconds - before.cpuNanoseconds;
         frames += static_cast<std::uint64_t>(drawn);
@@ -162,7 +166,7 @@ std::string measureIdle(const Programs& programs, ProgramFigures& vadrun, Progra
 {
     XvfbServer servers[2];
     for (XvfbServer& server : servers) {
-        const std::string failure = startXvfb(server);
+        std::string failure = startXvfb(server);
         if (!failure.empty()) {
             return failure;
         }

@@ -21,7 +21,7 @@ void (*realSwap)(Display*, GLXDrawable) = nullptr;
 __attribute__((constructor)) void mapRecord()
 {
     realSwap = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-    const char* path = std::getenv(VADRUN_SWAP_RECORD_VARIABLE);
+    const char* path = std::getenv(swapRecordVariable);
     const int fd = path != nullptr ? open(path, O_RDWR) : -1;
     if (fd < 0) {
         return;
@@ -35,9 +35,10 @@ __attribute__((constructor)) void mapRecord()
 
 }  // namespace
 
-extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+// Parameter names as in <GL/glx.h>.
+extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 {
-    realSwap(display, drawable);
+    realSwap(dpy, drawable);
     if (record == nullptr) {
         return;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The environment variable naming the file; only the swap counter reads it.
-#define VADRUN_SWAP_RECORD_VARIABLE "VADRUN_BENCH_SWAP_RECORD"
+constexpr char swapRecordVariable[] = "VADRUN_BENCH_SWAP_RECORD";
 
 struct SwapRecord {
     std::atomic<std::uint64_t> swaps;

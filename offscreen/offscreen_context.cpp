@@ -64,7 +64,7 @@ bool openOffscreenContext(int width, int height, OffscreenContext& out, const ch
         failure = "binding the OpenGL API";
         return false;
     }
-    const EGLConfig config = chooseConfig(out.display);
+    EGLConfig config = chooseConfig(out.display);
     if (config == nullptr) {
         failure = "choosing an RGB pbuffer format with depth and stencil";
         return false;

@@ -171,6 +171,8 @@ TEST_P(ShadowProjection, LandsOnThePlaneOnTheLineFromTheLight)
     double image[4] = {};
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
+            // cppcheck 2.10 misreads double{...} after an indexed store.
+            // cppcheck-suppress constStatement
             image[row] += double{matrix[4 * column + row]} * p.point[column];
         }
     }

@@ -42,7 +42,7 @@ public:
         }
     }
 
-    Place at(int i, int j, double margin) const
+    [[nodiscard]] Place at(int i, int j, double margin) const
     {
         const Point2 p = {i + 0.5, j + 0.5};
         const double inCube = insideBy(cube_, p);
@@ -68,7 +68,7 @@ public:
         return {inShadow > 0 ? Region::floorInShadow : Region::floorLit, -1};
     }
 
-    double insideFloor(int i, int j) const { return insideBy(floor_, {i + 0.5, j + 0.5}); }
+    [[nodiscard]] double insideFloor(int i, int j) const { return insideBy(floor_, {i + 0.5, j + 0.5}); }
 
 private:
     std::vector<Point2> floor_;
@@ -136,7 +136,7 @@ TEST(ProbeTable, ProbesEveryRegionTheCameraSees)
     std::vector<std::string> names = {background().name, floorLit().name, floorInShadow().name};
     for (const CubeFace& face : cubeFaces) {
         if (cameraSees(face)) {
-            names.push_back(face.name);
+            names.emplace_back(face.name);
         }
     }
     EXPECT_EQ(names.size(), 6U) << "three faces of the cube face the camera";

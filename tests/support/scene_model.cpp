@@ -58,6 +58,7 @@ double cross2(Point2 o, Point2 a, Point2 b) { return (a.x - o.x) * (b.y - o.y) -
 std::vector<Point2> outlineOf(const std::vector<Vec3>& world, int width, int height)
 {
     std::vector<Point2> points;
+    points.reserve(world.size());
     for (const Vec3& p : world) {
         points.push_back(toWindow(p, width, height));
     }
@@ -67,8 +68,10 @@ std::vector<Point2> outlineOf(const std::vector<Vec3>& world, int width, int hei
 std::vector<Vec3> placedCubeCorners()
 {
     std::vector<Vec3> corners;
+    corners.reserve(8);
     for (int i = 0; i < 8; ++i) {
-        corners.push_back(cubeToWorld({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}));
+        corners.push_back(
+            cubeToWorld({(i & 1) != 0 ? 1.0 : -1.0, (i & 2) != 0 ? 1.0 : -1.0, (i & 4) != 0 ? 1.0 : -1.0}));
     }
     return corners;
 }
@@ -212,6 +215,8 @@ std::array<double, 3> litColour(const float colour[3], Vec3 point, Vec3 normal)
     const double factor = 0.9 + std::max(0.0, cosine);
     std::array<double, 3> lit{};
     for (int c = 0; c < 3; ++c) {
+        // cppcheck 2.10 misreads double{...} after an indexed store.
+        // cppcheck-suppress constStatement
         lit[c] = 255.0 * std::min(1.0, double{colour[c]} * factor);
     }
     return lit;

@@ -20,7 +20,7 @@ Mat4 multiply(const Mat4& left, const Mat4& right);
 std::array<double, 4> transform(const Mat4& matrix, const std::array<double, 4>& point);
 
 // gluPerspective's and gluLookAt's matrices, written out.
-Mat4 perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar);
+Mat4 perspectiveMatrix(double fovy, double aspect, double nearPlane, double farPlane);
 Mat4 lookAtMatrix(Vec3 eye, Vec3 centre, Vec3 up);
 
 // The scene's own camera and its projection for a client area.

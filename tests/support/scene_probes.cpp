@@ -58,6 +58,8 @@ ExpectedColour floorLit()
 {
     std::array<double, 3> corners[4];
     for (int i = 0; i < 4; ++i) {
+        // cppcheck 2.10 takes the size of the std::array for the C array's.
+        // cppcheck-suppress containerOutOfBounds
         corners[i] = litColour(floorColour, floorCorners[i], {0, 0, 1});
     }
     return gouraud("floorLit", corners, 1);
@@ -78,6 +80,8 @@ ExpectedColour faceColour(int face)
     const CubeFace& f = cubeFaces[face];
     std::array<double, 3> corners[4];
     for (int i = 0; i < 4; ++i) {
+        // cppcheck 2.10 takes the size of the std::array for the C array's.
+        // cppcheck-suppress containerOutOfBounds
         corners[i] = litColour(f.colour, cubeToWorld(f.vertices[i]), cubeDirectionToWorld(f.normal));
     }
     return gouraud(f.name, corners, 2);

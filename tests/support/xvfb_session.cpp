@@ -6,11 +6,12 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,12 +75,7 @@ long processOfWindow(Display* display, Window window)
 
 bool allBlack(const Image& image)
 {
-    for (const std::uint8_t byte : image.rgb) {
-        if (byte != 0) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(image.rgb.begin(), image.rgb.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 }  // namespace
@@ -133,10 +129,13 @@ pid_t startProgram(const std::string& program, const XvfbServer& server,
     }
     assignments.insert(assignments.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> environment;
+    environment.reserve(assignments.size() + 1);
     for (std::string& assignment : assignments) {
         environment.push_back(assignment.data());
     }
     environment.push_back(nullptr);
+    // Before the fork too, as above, though only the child uses it.
+    // cppcheck-suppress variableScope
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
