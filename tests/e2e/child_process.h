@@ -21,12 +21,14 @@ public:
     ChildProcess() = default;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess(ChildProcess&&) = delete;
+    ChildProcess& operator=(ChildProcess&&) = delete;
     ~ChildProcess() { stop(); }
 
     // False if the fork failed; a failed exec shows as exit status 127.
     bool start(const Spawn& spawn);
 
-    pid_t pid() const { return pid_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
     bool running();
 
     // The wait status once the process has ended, or nothing if it is still

@@ -73,8 +73,8 @@ TEST_P(IgnoredInput, ChangesNothing)
     for (const std::vector<KeySym>& chord : GetParam().chords) {
         pressKeys(x(), window, chord);
     }
-    for (const Drag& drag : GetParam().drags) {
-        ::drag(x(), window, drag.button, drag.x, drag.y, drag.dx, drag.dy);
+    for (const Drag& motion : GetParam().drags) {
+        drag(x(), window, motion.button, motion.x, motion.y, motion.dx, motion.dy);
     }
     coverAndExpose(x(), window);
 

@@ -21,11 +21,13 @@ public:
     Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+    Program(Program&&) = delete;
+    Program& operator=(Program&&) = delete;
     ~Program();
 
     testing::AssertionResult start(const ProgramStart& how);
 
-    pid_t pid() const { return process_.pid(); }
+    [[nodiscard]] pid_t pid() const { return process_.pid(); }
     bool running() { return process_.running(); }
 
     // The wait status if it ends within the timeout; otherwise it is killed
@@ -36,10 +38,10 @@ public:
     void stop() { process_.stop(); }
 
     // What it wrote to standard error so far.
-    std::string errorOutput() const;
+    [[nodiscard]] std::string errorOutput() const;
 
     // User and system CPU time of the process so far, all threads together.
-    std::chrono::milliseconds cpuTime() const;
+    [[nodiscard]] std::chrono::milliseconds cpuTime() const;
 
 private:
     ChildProcess process_;

@@ -30,7 +30,7 @@ protected:
     // this size, whatever it paints.
     bool waitForRepaint(int width, int height);
 
-    Display* x() const { return server.connection(); }
+    [[nodiscard]] Display* x() const { return server.connection(); }
 
     XServer server;
     Program program;

@@ -96,7 +96,7 @@ std::vector<Window> clientWindows(Display* display)
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable && !attributes.override_redirect) {
+                attributes.map_state == IsViewable && attributes.override_redirect == False) {
                 mapped.push_back(children[i]);
             }
         }

@@ -22,6 +22,8 @@ public:
     XServer() = default;
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
+    XServer(XServer&&) = delete;
+    XServer& operator=(XServer&&) = delete;
     ~XServer() { stop(); }
 
     // Starts Xvfb on a display number it picks itself, connects to it, and
@@ -31,9 +33,9 @@ public:
     // Closes the connection, then ends openbox and Xvfb and reaps them.
     void stop();
 
-    const std::string& display() const { return display_; }
-    Display* connection() const { return connection_; }
-    bool hasWindowManager() const { return windowManager_.pid() > 0; }
+    [[nodiscard]] const std::string& display() const { return display_; }
+    [[nodiscard]] Display* connection() const { return connection_; }
+    [[nodiscard]] bool hasWindowManager() const { return windowManager_.pid() > 0; }
 
 private:
     testing::AssertionResult startWindowManager();

@@ -67,14 +67,12 @@ bool showsAFrame(Display* display, Window window)
 void sendClose(Display* display, Window window)
 {
     XEvent event = {};
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): XEvent is Xlib's union
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    // NOLINTEND(cppcoreguidelines-pro-type-union-access)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
