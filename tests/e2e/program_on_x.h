@@ -2,6 +2,7 @@
 // if asked), vadrun on it and its window; teardown ends them all.
 #pragma once
 
+#include "case_name.h"
 #include "image.h"
 #include "program.h"
 #include "x_server.h"
@@ -36,13 +37,6 @@ protected:
     Program program;
     Window window = 0;
 };
-
-// Names a case of a table by its name field.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // Whether the picture has this size and passes every scene probe; if not,
 // the message says what is wrong and where the picture was saved.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image.h"
-#include "png_image.h"
+#include "png_file.h"
 #include "xvfb_session.h"
 
 #include <sys/wait.h>

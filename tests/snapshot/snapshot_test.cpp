@@ -1,6 +1,6 @@
 // vadrun-snapshot as a user runs it: what it writes for good arguments, and
 // for bad ones its one line on standard error, status 2 and no file at all.
-#include "png_image.h"
+#include "png_file.h"
 
 #include <gtest/gtest.h>
 #include <dirent.h>
