@@ -34,11 +34,7 @@ testing::AssertionResult Program::start(const ProgramStart& how)
     Spawn spawn;
     spawn.argv = {VADRUN_PATH};
     spawn.argv.insert(spawn.argv.end(), how.arguments.begin(), how.arguments.end());
-    spawn.environment = environmentWithout({"DISPLAY"});
-    if (!how.display.empty()) {
-        spawn.environment.push_back("DISPLAY=" + how.display);
-    }
-    spawn.environment.insert(spawn.environment.end(), how.extraEnvironment.begin(), how.extraEnvironment.end());
+    spawn.environment = environmentOnDisplay(how.display, how.extraEnvironment);
     spawn.errorFile = errorFile_;
     if (errorFile_.empty() || !process_.start(spawn)) {
         return testing::AssertionFailure() << "cannot start " << VADRUN_PATH;
