@@ -18,7 +18,8 @@ class ProgramOnX : public testing::Test {
 protected:
     // Each of these fails the test fatally: call them in ASSERT_NO_FATAL_FAILURE.
     void startServer(const XServerOptions& options = {});
-    // Starts vadrun on the server and waits until its one window is shown.
+    // Starts vadrun (or the executable) on the server and waits until its one
+    // window is shown.
     void launch(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
     // Ends it and waits until its window has left the screen.
     void endProgram();
@@ -35,6 +36,7 @@ protected:
 
     XServer server;
     Program program;
+    std::string executable;  // what launch starts; empty: the vadrun of this build
     Window window = 0;
 };
 
@@ -42,5 +44,6 @@ protected:
 // the message says what is wrong and where the picture was saved.
 testing::AssertionResult showsScene(const Image& picture, int width, int height);
 
-// Whether two pictures are the same, pixel for pixel.
-testing::AssertionResult samePicture(const Image& expected, const Image& seen);
+// Whether two pictures are the same, pixel for pixel: no channel of any
+// pixel differs by more than tolerance.
+testing::AssertionResult samePicture(const Image& expected, const Image& seen, int tolerance = 0);

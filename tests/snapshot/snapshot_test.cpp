@@ -1,13 +1,16 @@
 // vadrun-snapshot as a user runs it: what it writes for good arguments, and
 // for bad ones its one line on standard error, status 2 and no file at all.
 #include "png_file.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,28 +24,14 @@ struct Outcome {
 
 Outcome runSnapshot(const std::vector<std::string>& arguments)
 {
-    char errorsPath[] = "/tmp/vadrun-snapshot-errors-XXXXXX";
-    const int errorsFd = mkstemp(errorsPath);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(errorsFd, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VADRUN_SNAPSHOT));
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(VADRUN_SNAPSHOT, argv.data());
-        _exit(127);
-    }
     Outcome run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errors(errorsPath);
-    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    close(errorsFd);
-    unlink(errorsPath);
+    Program snapshot;
+    if (!snapshot.start({"", arguments, {}, VADRUN_SNAPSHOT})) {
+        return run;
+    }
+    const std::optional<int> status = snapshot.waitForExit(std::chrono::seconds(10));
+    run.status = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    run.errors = snapshot.errorOutput();
     return run;
 }
 
