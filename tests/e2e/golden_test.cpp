@@ -3,13 +3,11 @@
 // frame into buffers of the same format must give the same pixels.
 #include "png_file.h"
 #include "program_on_x.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -23,26 +21,7 @@ namespace {
 // steps of a 16-bit depth buffer apart.
 constexpr int channelTolerance = 0;
 
-class GoldenPicture : public ProgramOnX {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vadrun-golden-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::remove(snapshotFile().c_str());
-        rmdir(directory_.c_str());
-    }
-
-    std::string snapshotFile() const { return directory_ + "/snapshot.png"; }
-
-private:
-    std::string directory_;
-};
+class GoldenPicture : public ProgramOnX {};
 
 TEST_F(GoldenPicture, SnapshotEqualsTheWindowPixelForPixel)
 {
@@ -52,12 +31,15 @@ TEST_F(GoldenPicture, SnapshotEqualsTheWindowPixelForPixel)
     ASSERT_EQ(screen.width, 500);
     ASSERT_EQ(screen.height, 500);
 
+    const TemporaryDirectory directory("golden");
+    ASSERT_NE(directory.path(), "");
+    const std::string file = directory.path() + "/snapshot.png";
     Program snapshot;
-    ASSERT_TRUE(snapshot.start({"", {snapshotFile(), "500", "500"}, {}, VADRUN_SNAPSHOT}));
+    ASSERT_TRUE(snapshot.start({"", {file, "500", "500"}, {}, VADRUN_SNAPSHOT}));
     const std::optional<int> status = snapshot.waitForExit(std::chrono::seconds(10));
     ASSERT_TRUE(status) << "vadrun-snapshot still running 10 s later; killed";
     ASSERT_EQ(describeWaitStatus(*status), "exited with status 0") << snapshot.errorOutput();
-    const Image picture = readPng(snapshotFile());
+    const Image picture = readPng(file);
     ASSERT_EQ(picture.width, 500);
     ASSERT_EQ(picture.height, 500);
 

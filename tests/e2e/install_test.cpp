@@ -3,12 +3,12 @@
 // Xvfb opens its window, shows the scene and ends on Escape with status 0.
 #include "child_process.h"
 #include "program_on_x.h"
+#include "temporary_directory.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -50,31 +50,22 @@ class StagedInstall : public ProgramOnX {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vadrun-install-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        work_ = pattern;
-        stage_ = work_ / "stage";
+        ASSERT_NE(work_.path(), "");
+        stage_ = fs::path(work_.path()) / "stage";
 
         ChildProcess install;
         Spawn spawn;
         spawn.argv = {CMAKE_COMMAND_PATH, "--install", BUILD_DIRECTORY, "--prefix", stage_.string()};
         // A DESTDIR from outside would put the files somewhere else.
         spawn.environment = environmentWithout({"DESTDIR"});
-        spawn.errorFile = (work_ / "install-errors").string();
+        spawn.errorFile = work_.path() + "/install-errors";
         ASSERT_TRUE(install.start(spawn));
         const std::optional<int> status = install.waitForExit(std::chrono::seconds(30));
         ASSERT_TRUE(status) << "cmake --install still running 30 s later; ended";
         ASSERT_EQ(describeWaitStatus(*status), "exited with status 0") << contents(spawn.errorFile);
     }
 
-    void TearDown() override
-    {
-        program.stop();
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-    }
-
-    fs::path work_;
+    TemporaryDirectory work_{"install"};
     fs::path stage_;
 };
 
