@@ -80,7 +80,8 @@ TEST_F(StagedInstall, StagedVadrunShowsTheSceneAndEndsOnEscape)
     executable = (stage_ / "bin" / "vadrun").string();
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/exe"), executable)
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/exe", error), executable)
         << "not the staged program";
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
 
