@@ -3,9 +3,12 @@
 // (two windows on one screen would expose each other), beside the rest.
 #include "program_figures.h"
 
+#include "child_process.h"
 #include "process_probe.h"
 #include "swap_record.h"
-#include "xvfb_session.h"
+#include "wait_until.h"
+#include "x_probes.h"
+#include "xvfb_server.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@ namespace {
 
 constexpr int startupRuns = 15;
 constexpr int bursts = 20;
+constexpr auto windowTimeout = std::chrono::seconds(10);
 
 void sleepMilliseconds(int milliseconds)
 {
@@ -43,9 +47,12 @@ public:
         }
         record_ = static_cast<SwapRecord*>(shared);
         recordPath_ = path;
+        Spawn spawn;
+        spawn.argv = {program};
+        spawn.environment = environmentOnDisplay(
+            server.display(), {"LD_PRELOAD=" + swapCounter, std::string(swapRecordVariable) + "=" + path});
         startNanoseconds_ = monotonicNanoseconds();
-        pid_ = startProgram(program, server,
-                            {"LD_PRELOAD=" + swapCounter, std::string(swapRecordVariable) + "=" + path});
+        started_ = process_.start(spawn);
     }
 
     RunningProgram(const RunningProgram&) = delete;
@@ -55,20 +62,20 @@ public:
 
     ~RunningProgram()
     {
-        stopProgram(pid_);
+        process_.stop();
         if (record_ != nullptr) {
             munmap(record_, sizeof(SwapRecord));
             unlink(recordPath_.c_str());
         }
     }
 
-    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] pid_t pid() const { return process_.pid(); }
     [[nodiscard]] std::uint64_t swaps() const { return record_ != nullptr ? record_->swaps.load() : 0; }
 
     // Milliseconds from the fork to the first frame, or -1 on a time-out.
     [[nodiscard]] double waitForFirstFrame(double timeoutSeconds) const
     {
-        if (pid_ <= 0 || record_ == nullptr) {
+        if (!started_ || record_ == nullptr) {
             return -1;
         }
         const std::int64_t deadline = monotonicNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
@@ -100,7 +107,8 @@ private:
     SwapRecord* record_ = nullptr;
     std::string recordPath_;
     std::int64_t startNanoseconds_ = 0;
-    pid_t pid_ = -1;
+    ChildProcess process_;
+    bool started_ = false;
 };
 
 double median(std::vector<double> values)
@@ -128,8 +136,8 @@ std::string measureBursts(const std::string& program, const Programs& programs, 
     if (running.waitForFirstFrame(20.0) < 0) {
         return program + " drew no frame within 20 s";
     }
-    const Window window = findWindowOfProcess(display, running.pid(), 10.0);
-    if (window == None) {
+    Window window = 0;
+    if (!waitUntil([&] { return (window = windowOfProcess(display, running.pid())) != 0; }, windowTimeout)) {
         return program + "'s window was not found";
     }
     running.waitUntilQuiet(300);
@@ -166,7 +174,7 @@ std::string measureIdle(const Programs& programs, ProgramFigures& vadrun, Progra
 {
     XvfbServer servers[2];
     for (XvfbServer& server : servers) {
-        std::string failure = startXvfb(server);
+        const std::string failure = server.start();
         if (!failure.empty()) {
             return failure;
         }
@@ -199,9 +207,6 @@ std::string measureIdle(const Programs& programs, ProgramFigures& vadrun, Progra
             }
         }
     }
-    for (XvfbServer& server : servers) {
-        stopXvfb(server);
-    }
     return failure;
 }
 
@@ -209,15 +214,14 @@ std::string measureIdle(const Programs& programs, ProgramFigures& vadrun, Progra
 
 std::string measurePrograms(const Programs& programs, ProgramFigures& vadrun, ProgramFigures& baseline)
 {
+    // Both threads talk to X servers, each to its own.
+    XInitThreads();
     std::string idleFailure;
     std::thread idle([&] { idleFailure = measureIdle(programs, vadrun, baseline); });
 
     XvfbServer server;
-    std::string failure = startXvfb(server);
-    Display* display = failure.empty() ? XOpenDisplay(server.display.c_str()) : nullptr;
-    if (failure.empty() && display == nullptr) {
-        failure = "cannot connect to " + server.display;
-    }
+    std::string failure = server.start();
+    Display* display = server.connection();
     std::vector<double> startups[2];
     // Alternating, so that a slow spell of the machine hits both alike.
     for (int run = 0; run < startupRuns && failure.empty(); ++run) {
@@ -234,10 +238,7 @@ std::string measurePrograms(const Programs& programs, ProgramFigures& vadrun, Pr
     if (failure.empty()) {
         failure = measureBursts(programs.minimal, programs, server, display, baseline);
     }
-    if (display != nullptr) {
-        XCloseDisplay(display);
-    }
-    stopXvfb(server);
+    server.stop();
     idle.join();
     return failure.empty() ? idleFailure : failure;
 }

@@ -3,6 +3,7 @@
 #include "plane.h"
 #include "shadow_matrix.h"
 
+#include "case_name.h"
 #include "float_bits.h"
 
 #include <gtest/gtest.h>

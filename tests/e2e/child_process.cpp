@@ -114,6 +114,16 @@ std::vector<std::string> environmentWithout(const std::vector<std::string>& name
     return result;
 }
 
+std::vector<std::string> environmentOnDisplay(const std::string& display, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> result = environmentWithout({"DISPLAY"});
+    if (!display.empty()) {
+        result.push_back("DISPLAY=" + display);
+    }
+    result.insert(result.end(), extra.begin(), extra.end());
+    return result;
+}
+
 std::string describeWaitStatus(int status)
 {
     if (WIFEXITED(status)) {

@@ -46,5 +46,10 @@ private:
 // The test's own environment without the named variables.
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names);
 
+// The test's own environment with DISPLAY set to display (unset if empty)
+// and the extra NAME=value assignments added.
+std::vector<std::string> environmentOnDisplay(const std::string& display,
+                                              const std::vector<std::string>& extra = {});
+
 // "exited with status N" or "killed by signal N", for messages and comparisons.
 std::string describeWaitStatus(int status);

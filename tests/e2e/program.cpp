@@ -1,4 +1,4 @@
-// Starting vadrun with a chosen command line and environment, and reading
+// Starting a program with a chosen command line and environment, and reading
 // back its exit status, its error output and its CPU time.
 #include "program.h"
 
@@ -32,16 +32,12 @@ Program::~Program()
 testing::AssertionResult Program::start(const ProgramStart& how)
 {
     Spawn spawn;
-    spawn.argv = {VADRUN_PATH};
+    spawn.argv = {how.executable.empty() ? VADRUN_PATH : how.executable};
     spawn.argv.insert(spawn.argv.end(), how.arguments.begin(), how.arguments.end());
-    spawn.environment = environmentWithout({"DISPLAY"});
-    if (!how.display.empty()) {
-        spawn.environment.push_back("DISPLAY=" + how.display);
-    }
-    spawn.environment.insert(spawn.environment.end(), how.extraEnvironment.begin(), how.extraEnvironment.end());
+    spawn.environment = environmentOnDisplay(how.display, how.extraEnvironment);
     spawn.errorFile = errorFile_;
     if (errorFile_.empty() || !process_.start(spawn)) {
-        return testing::AssertionFailure() << "cannot start " << VADRUN_PATH;
+        return testing::AssertionFailure() << "cannot start " << spawn.argv[0];
     }
     return testing::AssertionSuccess();
 }

@@ -1,4 +1,5 @@
-// The built vadrun, started as a user would start it, watched from outside.
+// A built program, vadrun unless told otherwise, started as a user would
+// start it and watched from outside.
 #pragma once
 
 #include "child_process.h"
@@ -14,6 +15,7 @@ struct ProgramStart {
     std::string display;                         // DISPLAY for the program; empty: unset
     std::vector<std::string> arguments;          // after the program's name
     std::vector<std::string> extraEnvironment;  // NAME=value, added to the test's own
+    std::string executable{};                    // its path; empty: the vadrun of this build
 };
 
 class Program {

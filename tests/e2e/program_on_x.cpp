@@ -6,7 +6,10 @@
 #include "wait_until.h"
 #include "x_probes.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 
 #ifndef FAILED_PICTURE_DIRECTORY
 #error "FAILED_PICTURE_DIRECTORY names where failed pictures are saved"
@@ -47,7 +50,7 @@ void ProgramOnX::startServer(const XServerOptions& options)
 
 void ProgramOnX::launch(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
-    ASSERT_TRUE(program.start({server.display(), arguments, environment}));
+    ASSERT_TRUE(program.start({server.display(), arguments, environment, executable}));
     window = 0;
     const bool shown = waitUntil(
         [this] {
@@ -122,33 +125,31 @@ testing::AssertionResult showsScene(const Image& picture, int width, int height)
     return result << (savePng(picture, file) ? "picture saved as " : "could not save ") << file;
 }
 
-testing::AssertionResult samePicture(const Image& expected, const Image& seen)
+testing::AssertionResult samePicture(const Image& expected, const Image& seen, int tolerance)
 {
     if (expected.width != seen.width || expected.height != seen.height) {
         return testing::AssertionFailure() << "the picture is " << seen.width << " x " << seen.height
                                            << ", not " << expected.width << " x " << expected.height;
     }
     int differing = 0;
-    int firstX = -1;
-    int firstY = -1;
+    int largest = 0;
+    std::ostringstream examples;
     for (int y = 0; y < seen.height; ++y) {
         for (int x = 0; x < seen.width; ++x) {
             const Rgb a = expected.at(x, y);
             const Rgb b = seen.at(x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) {
-                if (differing++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
+            const int difference = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            largest = std::max(largest, difference);
+            if (difference > tolerance && ++differing <= 10) {
+                examples << "\n  (" << x << ", " << y << "): expected (" << a.r << ", " << a.g << ", " << a.b
+                         << "), seen (" << b.r << ", " << b.g << ", " << b.b << ")";
             }
         }
     }
     if (differing > 0) {
-        const Rgb a = expected.at(firstX, firstY);
-        const Rgb b = seen.at(firstX, firstY);
-        return testing::AssertionFailure() << differing << " pixels differ; the first at (" << firstX << ", "
-                                           << firstY << "): expected (" << a.r << ", " << a.g << ", " << a.b
-                                           << "), seen (" << b.r << ", " << b.g << ", " << b.b << ")";
+        return testing::AssertionFailure() << differing << " pixels differ by more than " << tolerance
+                                           << " (largest difference " << largest << "); the first ones:"
+                                           << examples.str();
     }
     return testing::AssertionSuccess();
 }

@@ -2,6 +2,7 @@
 // if asked), vadrun on it and its window; teardown ends them all.
 #pragma once
 
+#include "case_name.h"
 #include "image.h"
 #include "program.h"
 #include "x_server.h"
@@ -17,7 +18,8 @@ class ProgramOnX : public testing::Test {
 protected:
     // Each of these fails the test fatally: call them in ASSERT_NO_FATAL_FAILURE.
     void startServer(const XServerOptions& options = {});
-    // Starts vadrun on the server and waits until its one window is shown.
+    // Starts vadrun (or the executable) on the server and waits until its one
+    // window is shown.
     void launch(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
     // Ends it and waits until its window has left the screen.
     void endProgram();
@@ -34,19 +36,14 @@ protected:
 
     XServer server;
     Program program;
+    std::string executable;  // what launch starts; empty: the vadrun of this build
     Window window = 0;
 };
-
-// Names a case of a table by its name field.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // Whether the picture has this size and passes every scene probe; if not,
 // the message says what is wrong and where the picture was saved.
 testing::AssertionResult showsScene(const Image& picture, int width, int height);
 
-// Whether two pictures are the same, pixel for pixel.
-testing::AssertionResult samePicture(const Image& expected, const Image& seen);
+// Whether two pictures are the same, pixel for pixel: no channel of any
+// pixel differs by more than tolerance.
+testing::AssertionResult samePicture(const Image& expected, const Image& seen, int tolerance = 0);

@@ -1,6 +1,6 @@
-// The window as the X server and a window manager see it: its title, its
-// size and place, and the scene it shows, first and after being uncovered
-// or resized.
+// The window as the X server and a window manager see it: its title, what
+// it tells taskbars about itself, its size and place, and the scene it
+// shows, first and after being uncovered or resized.
 #include "program_on_x.h"
 #include "x_probes.h"
 
@@ -39,6 +39,29 @@ TEST_P(OpenedWindow, IsTheOnlyWindowAndTitledVadrun)
     const std::vector<Window> windows = clientWindows(x());
     ASSERT_EQ(windows.size(), 1U);
     EXPECT_EQ(windowName(x(), windows[0]), "Vadrun");
+}
+
+// WM_CLASS, the UTF-8 name and the owner's pid, which taskbars and window
+// managers read. They are set as the window opens; once it has painted the
+// scene they must all be there.
+TEST_P(OpenedWindow, TellsTheDesktopItsClassNameAndProcess)
+{
+    ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+
+    const ClassHint hint = classHint(x(), window);
+    EXPECT_TRUE(hint.present) << "no WM_CLASS";
+    EXPECT_EQ(hint.instance, "vadrun");
+    EXPECT_EQ(hint.windowClass, "Vadrun");
+
+    const WindowProperty name = windowProperty(x(), window, "_NET_WM_NAME");
+    EXPECT_EQ(name.type, "UTF8_STRING");
+    EXPECT_EQ(name.format, 8);
+    EXPECT_EQ(name.bytes, "Vadrun");
+
+    const WindowProperty pid = windowProperty(x(), window, "_NET_WM_PID");
+    EXPECT_EQ(pid.type, "CARDINAL");
+    EXPECT_EQ(pid.format, 32);
+    EXPECT_EQ(pid.numbers, std::vector<unsigned long>{static_cast<unsigned long>(program.pid())});
 }
 
 TEST_P(OpenedWindow, HasA500By500ClientArea)

@@ -8,24 +8,46 @@
 
 namespace {
 
-std::vector<unsigned long> cardinalProperty(Display* display, Window window, const char* name, Atom type)
+struct RawProperty {
+    Atom type = None;
+    WindowProperty value;
+};
+
+RawProperty readProperty(Display* display, Window window, const char* name)
 {
-    Atom actualType = None;
+    RawProperty property;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
-                           &format, &count, &after, &data) == Success &&
-        actualType == type && format == 32) {
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType,
+                           &property.type, &format, &count, &after, &data) != Success) {
+        property.type = None;
+    }
+    property.value.format = format;
+    // Xlib hands format-16 items as shorts and format-32 items as longs.
+    if (property.type != None && format == 8) {
+        property.value.bytes.assign(reinterpret_cast<const char*>(data), count);
+    } else if (property.type != None && format == 16) {
+        const auto* items = reinterpret_cast<const unsigned short*>(data);
+        property.value.numbers.assign(items, items + count);
+    } else if (property.type != None && format == 32) {
         const auto* items = reinterpret_cast<const unsigned long*>(data);
-        values.assign(items, items + count);
+        property.value.numbers.assign(items, items + count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return values;
+    return property;
+}
+
+std::vector<unsigned long> cardinalProperty(Display* display, Window window, const char* name, Atom type)
+{
+    const RawProperty property = readProperty(display, window, name);
+    if (property.type != type || property.value.format != 32) {
+        return {};
+    }
+    return property.value.numbers;
 }
 
 Window topLevelAround(Display* display, Window window)
@@ -80,10 +102,15 @@ int lowestBit(unsigned long mask)
 
 }  // namespace
 
+bool windowManagerPresent(Display* display)
+{
+    return cardinalProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).size() == 1;
+}
+
 std::vector<Window> clientWindows(Display* display)
 {
     const Window root = DefaultRootWindow(display);
-    if (!cardinalProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+    if (windowManagerPresent(display)) {
         const std::vector<unsigned long> listed = cardinalProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
         return {listed.begin(), listed.end()};
     }
@@ -112,6 +139,46 @@ std::string windowName(Display* display, Window window)
     if (XFetchName(display, window, &name) != 0 && name != nullptr) {
         result = name;
         XFree(name);
+    }
+    return result;
+}
+
+Window windowOfProcess(Display* display, pid_t pid)
+{
+    for (Window window : clientWindows(display)) {
+        const std::vector<unsigned long> owner = cardinalProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
+        if (owner.size() == 1 && owner[0] == static_cast<unsigned long>(pid)) {
+            return window;
+        }
+    }
+    return 0;
+}
+
+WindowProperty windowProperty(Display* display, Window window, const char* name)
+{
+    RawProperty property = readProperty(display, window, name);
+    if (property.type != None) {
+        char* type = XGetAtomName(display, property.type);
+        if (type != nullptr) {
+            property.value.type = type;
+            XFree(type);
+        }
+    }
+    return property.value;
+}
+
+ClassHint classHint(Display* display, Window window)
+{
+    XClassHint hint = {nullptr, nullptr};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return {false, "", ""};
+    }
+    ClassHint result = {true, hint.res_name != nullptr ? hint.res_name : "",
+                        hint.res_class != nullptr ? hint.res_class : ""};
+    for (char* text : {hint.res_name, hint.res_class}) {
+        if (text != nullptr) {
+            XFree(text);
+        }
     }
     return result;
 }

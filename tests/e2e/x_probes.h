@@ -6,15 +6,42 @@
 #include "image.h"
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+// Whether a window manager has taken the screen: the root's
+// _NET_SUPPORTING_WM_CHECK names its window.
+bool windowManagerPresent(Display* display);
 
 // The top-level client windows: those the window manager lists, or with
 // none, the mapped children of the root.
 std::vector<Window> clientWindows(Display* display);
 
+// The client window whose _NET_WM_PID is pid, or 0 if there is none yet.
+Window windowOfProcess(Display* display, pid_t pid);
+
 std::string windowName(Display* display, Window window);
+
+// A property of the window as the server holds it.
+struct WindowProperty {
+    std::string type;                    // the name of its type; empty if the window has none
+    int format = 0;                      // bits an item: 8, 16 or 32
+    std::string bytes;                   // format 8: the items as they are
+    std::vector<unsigned long> numbers;  // format 16 or 32: the items
+};
+
+WindowProperty windowProperty(Display* display, Window window, const char* name);
+
+// WM_CLASS as XGetClassHint reads it.
+struct ClassHint {
+    bool present;
+    std::string instance;
+    std::string windowClass;
+};
+
+ClassHint classHint(Display* display, Window window);
 
 struct Area {
     int x;  // on the screen

@@ -3,6 +3,7 @@
 #include "render_fixture.h"
 
 #include "camera.h"
+#include "case_name.h"
 #include "float_bits.h"
 #include "frame.h"
 #include "light.h"

@@ -4,7 +4,7 @@
 #include "render_fixture.h"
 
 #include "camera.h"
-#include "float_bits.h"
+#include "case_name.h"
 #include "frame.h"
 #include "light.h"
 #include "models.h"

@@ -1,13 +1,16 @@
 // vadrun-snapshot as a user runs it: what it writes for good arguments, and
 // for bad ones its one line on standard error, status 2 and no file at all.
-#include "png_image.h"
+#include "png_file.h"
+#include "program.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,28 +24,14 @@ struct Outcome {
 
 Outcome runSnapshot(const std::vector<std::string>& arguments)
 {
-    char errorsPath[] = "/tmp/vadrun-snapshot-errors-XXXXXX";
-    const int errorsFd = mkstemp(errorsPath);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(errorsFd, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VADRUN_SNAPSHOT));
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(VADRUN_SNAPSHOT, argv.data());
-        _exit(127);
-    }
     Outcome run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errors(errorsPath);
-    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    close(errorsFd);
-    unlink(errorsPath);
+    Program snapshot;
+    if (!snapshot.start({"", arguments, {}, VADRUN_SNAPSHOT})) {
+        return run;
+    }
+    const std::optional<int> status = snapshot.waitForExit(std::chrono::seconds(10));
+    run.status = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    run.errors = snapshot.errorOutput();
     return run;
 }
 
@@ -62,22 +51,12 @@ std::vector<std::string> filesIn(const std::string& directory)
 
 class Snapshot : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vadrun-snapshot-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
+    void SetUp() override { ASSERT_NE(directory(), ""); }
 
-    void TearDown() override
-    {
-        for (const std::string& name : filesIn(directory_)) {
-            unlink((directory_ + "/" + name).c_str());
-        }
-        rmdir(directory_.c_str());
-    }
+    const std::string& directory() const { return directory_.path(); }
 
-    std::string directory_;
+private:
+    TemporaryDirectory directory_{"snapshot-test"};
 };
 
 TEST_F(Snapshot, WritesAPngOfTheGivenOrDefaultSize)
@@ -90,21 +69,21 @@ TEST_F(Snapshot, WritesAPngOfTheGivenOrDefaultSize)
     const Case cases[] = {{{}, 500, 500}, {{"640", "480"}, 640, 480}, {{"1", "1"}, 1, 1}, {{"007", "9"}, 7, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.empty() ? "default size" : c.size[0] + " x " + c.size[1]);
-        std::vector<std::string> arguments = {directory_ + "/picture.png"};
+        std::vector<std::string> arguments = {directory() + "/picture.png"};
         arguments.insert(arguments.end(), c.size.begin(), c.size.end());
         const Outcome run = runSnapshot(arguments);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.errors, "");
-        const Image picture = readPng(directory_ + "/picture.png");
+        const Image picture = readPng(directory() + "/picture.png");
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
-        EXPECT_EQ(filesIn(directory_), std::vector<std::string>{"picture.png"}) << "a temporary file was left";
+        EXPECT_EQ(filesIn(directory()), std::vector<std::string>{"picture.png"}) << "a temporary file was left";
     }
 }
 
 TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
 {
-    const std::string target = directory_ + "/picture.png";
+    const std::string target = directory() + "/picture.png";
     struct Case {
         std::vector<std::string> arguments;
         const char* mentions;
@@ -123,8 +102,8 @@ TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
         {{target, "500", ""}, "\"\""},
         {{target, " 500", "500"}, "\" 500\""},
         {{target, "99999999999999999999", "500"}, "\"99999999999999999999\""},
-        {{directory_ + "/missing/picture.png"}, "cannot write"},
-        {{directory_}, "cannot write"},
+        {{directory() + "/missing/picture.png"}, "cannot write"},
+        {{directory()}, "cannot write"},
     };
     for (const Case& c : cases) {
         std::ostringstream name;
@@ -137,19 +116,19 @@ TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
         EXPECT_EQ(run.errors.rfind("vadrun-snapshot: ", 0), 0U) << run.errors;
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "not one line: " << run.errors;
         EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
-        EXPECT_EQ(filesIn(directory_), std::vector<std::string>{});
+        EXPECT_EQ(filesIn(directory()), std::vector<std::string>{});
     }
 }
 
 TEST_F(Snapshot, LeavesAnExistingFileAloneWhenTheArgumentsAreBad)
 {
-    const std::string target = directory_ + "/picture.png";
+    const std::string target = directory() + "/picture.png";
     std::ofstream(target) << "kept";
     EXPECT_EQ(runSnapshot({target, "0", "0"}).status, 2);
     std::ifstream kept(target);
     const std::string contents((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(contents, "kept");
-    EXPECT_EQ(filesIn(directory_), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(filesIn(directory()), std::vector<std::string>{"picture.png"});
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Bit-for-bit float comparison that shows the exact values when it fails,
-// and test-case names taken from a case's name field.
+// Bit-for-bit float comparison that shows the exact values when it fails.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,11 +30,4 @@ inline void expectSameBits(const float* expected, const float* actual, int count
         EXPECT_EQ(bits(expected[i]), bits(actual[i]))
             << "element " << i << ": expected " << exact(expected[i]) << ", got " << exact(actual[i]);
     }
-}
-
-// Test names show a case by its name.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
 }
