@@ -174,7 +174,7 @@ std::string measureIdle(const Programs& programs, ProgramFigures& vadrun, Progra
 {
     XvfbServer servers[2];
     for (XvfbServer& server : servers) {
-        const std::string failure = server.start();
+        std::string failure = server.start();
         if (!failure.empty()) {
             return failure;
         }

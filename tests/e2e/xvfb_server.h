@@ -21,6 +21,8 @@ public:
     XvfbServer() = default;
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
+    XvfbServer(XvfbServer&&) = delete;
+    XvfbServer& operator=(XvfbServer&&) = delete;
     ~XvfbServer() { stop(); }
 
     // Starts Xvfb on a display number it picks itself, connects to it, and
@@ -31,9 +33,9 @@ public:
     // Closes the connection, then ends openbox and Xvfb and reaps them.
     void stop();
 
-    const std::string& display() const { return display_; }
-    Display* connection() const { return connection_; }
-    bool hasWindowManager() const { return windowManager_.pid() > 0; }
+    [[nodiscard]] const std::string& display() const { return display_; }
+    [[nodiscard]] Display* connection() const { return connection_; }
+    [[nodiscard]] bool hasWindowManager() const { return windowManager_.pid() > 0; }
 
 private:
     std::string startWindowManager();

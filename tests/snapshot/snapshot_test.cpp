@@ -53,7 +53,7 @@ class Snapshot : public testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(directory(), ""); }
 
-    const std::string& directory() const { return directory_.path(); }
+    [[nodiscard]] const std::string& directory() const { return directory_.path(); }
 
 private:
     TemporaryDirectory directory_{"snapshot-test"};

@@ -2,7 +2,7 @@
 // holds when the test is done.
 #pragma once
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -14,13 +14,15 @@ public:
     explicit TemporaryDirectory(const std::string& name)
     {
         std::string pattern = "/tmp/vadrun-" + name + "-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
+        if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
     }
 
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    TemporaryDirectory(TemporaryDirectory&&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory&&) = delete;
 
     ~TemporaryDirectory()
     {
@@ -31,7 +33,7 @@ public:
     }
 
     // Empty if the directory could not be made.
-    const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
     std::string path_;
