@@ -53,7 +53,10 @@ char* toolkitArgv[] = {programName, nullptr};
 
 void onKey(unsigned char key, int /*x*/, int /*y*/)
 {
-    if (key == 27) {  // Escape: destroy the window, release the context, end now
+    // Control with [, { or 3 types 27 as well; Escape's own key types it
+    // without Control.
+    const bool escape = key == 27 && (glutGetModifiers() & GLUT_ACTIVE_CTRL) == 0;
+    if (escape) {  // destroy the window, release the context, end now
         glutExit();
         std::exit(0);
     }

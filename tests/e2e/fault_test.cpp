@@ -1,19 +1,23 @@
-// What goes wrong around the running program: the X server dies under it.
-// A display that refuses the pixel format or the OpenGL context is covered
-// where opening fails (FailedOpening in ending_test.cpp: no GLX, an 8-bit
-// screen, a refused indirect context).
+// What goes wrong around the running program: the X server dies under it,
+// and thousands of random keys, clicks and motions come in. A display that
+// refuses the pixel format or the OpenGL context is covered where opening
+// fails (FailedOpening in ending_test.cpp: no GLX, an 8-bit screen, a
+// refused indirect context).
 #include "program_on_x.h"
+#include "random_input.h"
 #include "server_death.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,5 +71,57 @@ TEST_P(DyingServer, EndsTheProgramWithinASecondWithOneLineAndStatus1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DyingServer, testing::ValuesIn(serverDeaths), caseName<ServerDeath>);
+
+// Fixed, so that a failure plays again the same way.
+constexpr unsigned inputSeed = 2;
+constexpr int inputEventCount = 3000;
+// Keys that type Escape's character, 27, without being Escape.
+const std::vector<std::vector<KeySym>> escapesLookalikes = {
+    {XK_Control_L, XK_bracketleft},
+    {XK_Control_R, XK_Shift_L, XK_bracketleft},
+    {XK_Control_L, XK_3},
+};
+
+class RandomlyUsedProgram : public ProgramOnX {};
+
+// With no window manager, so that none of its bindings takes a key. The
+// random input follows the keys that look like Escape to the program. The
+// uncovering after it is painted only once every event before has been
+// handled.
+TEST_F(RandomlyUsedProgram, KeepsRunningWithTheSamePicture)
+{
+    SCOPED_TRACE("seed " + std::to_string(inputSeed));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const Image first = waitForScene(500, 500);
+    ASSERT_TRUE(showsScene(first, 500, 500));
+    const Area placed = clientArea(x(), window);
+
+    for (const std::vector<KeySym>& chord : escapesLookalikes) {
+        pressKeys(x(), window, chord);
+    }
+    ASSERT_TRUE(waitForRepaint(500, 500) && program.running())
+        << "a key with Control that types Escape's character ended it";
+
+    RandomInput input(x(), window, inputSeed);
+    constexpr int burst = 500;
+    for (int sent = 0; sent < inputEventCount; sent += burst) {
+        input.send(burst);
+        ASSERT_TRUE(program.running()) << "ended within " << sent + burst << " events; its error output:\n"
+                                       << program.errorOutput();
+    }
+    input.releaseAll();
+    std::printf("random input: %d events, vadrun still running\n", inputEventCount);
+
+    coverAndExpose(x(), window);
+    EXPECT_TRUE(samePicture(first, waitForScene(500, 500)));
+    EXPECT_TRUE(program.running());
+    const Area now = clientArea(x(), window);
+    EXPECT_EQ(now.x, placed.x);
+    EXPECT_EQ(now.y, placed.y);
+    EXPECT_EQ(now.width, placed.width);
+    EXPECT_EQ(now.height, placed.height);
+    EXPECT_EQ(program.errorOutput(), "");
+}
 
 }  // namespace
