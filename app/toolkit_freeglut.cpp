@@ -23,8 +23,8 @@ int clientWidth = 0;
 int clientHeight = 0;
 bool windowClosed = false;
 
-// What openWindow is doing, for the error line.
-const char* openingStep = "starting the window toolkit";
+// What the toolkit is doing, for an error line.
+const char* currentStep = "starting the window toolkit";
 
 // freeglut reads no command line of ours: its argument vector is fixed.
 char programName[] = "vadrun";
@@ -33,7 +33,7 @@ char* toolkitArgv[] = {programName, nullptr};
 // freeglut goes on with no display if this returns, so it must not.
 [[noreturn]] void reportOpeningFailure(const char* format, va_list arguments)
 {
-    std::fprintf(stderr, "Error %s on display \"%s\": ", openingStep, XDisplayName(nullptr));
+    std::fprintf(stderr, "Error %s on display \"%s\": ", currentStep, XDisplayName(nullptr));
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);
     // Not exit(): freeglut's exit handler would destroy the half-made window
@@ -42,9 +42,21 @@ char* toolkitArgv[] = {programName, nullptr};
     std::_Exit(1);
 }
 
+// A dead or killed X server. Xlib's own handler would print its line and
+// exit(), whose handlers then call the dead server and print more.
+[[noreturn]] int reportLostConnection(Display* display)
+{
+    std::fprintf(stderr, "Error %s on display \"%s\": the connection to the X server was lost\n", currentStep,
+                 DisplayString(display));
+    std::_Exit(1);
+}
+
 void onKey(unsigned char key, int /*x*/, int /*y*/)
 {
-    if (key == 27) {  // Escape: destroy the window, release the context, end now
+    // Control with [, { or 3 types 27 as well; Escape's own key types it
+    // without Control.
+    const bool escape = key == 27 && (glutGetModifiers() & GLUT_ACTIVE_CTRL) == 0;
+    if (escape) {  // destroy the window, release the context, end now
         glutExit();
         std::exit(0);
     }
@@ -83,7 +95,8 @@ void setWindowPositionAndSize(int x, int y, int width, int height)
 void openWindow(const char* title)
 {
     glutInitErrorFunc(reportOpeningFailure);
-    openingStep = "connecting to the X server";
+    XSetIOErrorHandler(reportLostConnection);
+    currentStep = "connecting to the X server";
     int argc = 1;
     glutInit(&argc, toolkitArgv);
     glutInitDisplayMode(glutMode);
@@ -92,11 +105,12 @@ void openWindow(const char* title)
     // A close from the window manager returns from the loop, not exit().
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
-    openingStep = "creating the window and its OpenGL context";
+    currentStep = "creating the window and its OpenGL context";
     glutCreateWindow(title);
     setWindowIdentity(glXGetCurrentDisplay(), glXGetCurrentDrawable(), programName, "Vadrun", title);
     glutKeyboardFunc(onKey);
     glutCloseFunc(onClose);
+    currentStep = "showing the window";
 }
 
 void setReshapeHandler(void (*reshape)(int width, int height))

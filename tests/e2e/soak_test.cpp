@@ -1,0 +1,176 @@
+// A long run of the real program under openbox: a thousand resizes from 1 x 1
+// to 1200 x 900, two hundred exposures by another window and fifty iconify
+// and restore cycles, played twice. It keeps painting, shows the first
+// picture again at 500 x 500, holds on to no memory per event and still ends
+// on Escape.
+#include "program_on_x.h"
+#include "resident_memory.h"
+#include "window_actions.h"
+#include "x_probes.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Fixed, so that a failure plays again the same way.
+constexpr unsigned seed = 1000200050;
+constexpr int resizeCount = 1000;
+constexpr int exposureCount = 200;
+constexpr int iconifyCount = 50;
+constexpr int maxWidth = 1200;
+constexpr int maxHeight = 900;
+// How often the soak stops to see that the program still paints.
+constexpr int checkEvery = 100;
+// Below this the picture is too small for the probes; a paint is enough.
+constexpr int smallestProbed = 200;
+constexpr long allowedGrowthKiB = 256;
+// glibc's malloc raises its mmap threshold whenever a large block is freed,
+// so freed frame buffers stay resident and identical rounds differ by
+// megabytes. With the threshold and the trim fixed, freed memory goes back
+// to the kernel and what stays resident is what the program still holds.
+const char* const steadyMalloc = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=65536:glibc.malloc.trim_threshold=131072";
+// The window manager and the server answer within milliseconds; this only
+// ends a hang.
+constexpr milliseconds actionTimeout = seconds(5);
+
+struct Size {
+    int width;
+    int height;
+};
+
+enum class Action { resize, expose, iconify };
+
+struct Plan {
+    std::vector<Action> actions;
+    std::vector<Size> sizes;  // one for each resize, in order
+};
+
+// The edges of the range first among the sizes, then random ones; every
+// action shuffled among the others.
+Plan planSoak(unsigned planSeed)
+{
+    std::mt19937 random(planSeed);
+    Plan plan;
+    plan.sizes = {{1, 1}, {1, maxHeight}, {maxWidth, 1}, {maxWidth, maxHeight}};
+    std::uniform_int_distribution<int> width(1, maxWidth);
+    std::uniform_int_distribution<int> height(1, maxHeight);
+    while (plan.sizes.size() < resizeCount) {
+        plan.sizes.push_back({width(random), height(random)});
+    }
+    std::shuffle(plan.sizes.begin(), plan.sizes.end(), random);
+    plan.actions.insert(plan.actions.end(), resizeCount, Action::resize);
+    plan.actions.insert(plan.actions.end(), exposureCount, Action::expose);
+    plan.actions.insert(plan.actions.end(), iconifyCount, Action::iconify);
+    std::shuffle(plan.actions.begin(), plan.actions.end(), random);
+    return plan;
+}
+
+class SoakedProgram : public ProgramOnX {
+protected:
+    void SetUp() override
+    {
+        XServerOptions options;
+        options.windowManager = true;
+        // Room for the largest client with openbox's frame around it, so
+        // that the whole window stays on the screen for XGetImage.
+        options.screen = "1600x1200x24";
+        ASSERT_NO_FATAL_FAILURE(startServer(options));
+        ASSERT_NO_FATAL_FAILURE(launch({}, {steadyMalloc}));
+        watchWindow(x(), window);
+    }
+
+    // Plays every action of the plan in turn; fails fatally at the first one
+    // that the server, openbox or the program does not finish in time.
+    void play(const Plan& plan)
+    {
+        std::size_t nextSize = 0;
+        for (std::size_t i = 0; i < plan.actions.size(); ++i) {
+            const std::string where = "action " + std::to_string(i) + " at " + std::to_string(size.width) +
+                                      " x " + std::to_string(size.height);
+            switch (plan.actions[i]) {
+            case Action::resize:
+                size = plan.sizes[nextSize++];
+                ASSERT_TRUE(resizeAndWait(x(), window, size.width, size.height, actionTimeout))
+                    << where << ": not resized to " << size.width << " x " << size.height << "; it is "
+                    << clientArea(x(), window).width << " x " << clientArea(x(), window).height;
+                break;
+            case Action::expose:
+                ASSERT_TRUE(coverAndUncover(x(), window, actionTimeout)) << where << ": no exposure";
+                break;
+            case Action::iconify:
+                ASSERT_TRUE(iconifyAndWait(x(), window, actionTimeout)) << where << ": not iconified";
+                ASSERT_TRUE(restoreAndWait(x(), window, actionTimeout)) << where << ": not restored";
+                break;
+            }
+            if ((i + 1) % checkEvery == 0) {
+                ASSERT_NO_FATAL_FAILURE(checkPainting(where));
+            }
+        }
+    }
+
+    // The program is alive and paints at the current size within the
+    // deadline; big enough, that paint passes the scene's probes.
+    void checkPainting(const std::string& where)
+    {
+        ASSERT_TRUE(program.running()) << where << ": the program ended. Its error output:\n"
+                                       << program.errorOutput();
+        ASSERT_TRUE(waitForRepaint(size.width, size.height)) << where << ": not painted again within 5 s";
+        if (size.width >= smallestProbed && size.height >= smallestProbed) {
+            ASSERT_TRUE(showsScene(waitForScene(size.width, size.height), size.width, size.height)) << where;
+        }
+    }
+
+    Size size = {500, 500};
+};
+
+TEST_F(SoakedProgram, KeepsPaintingTheSamePictureInTheSameMemoryAndEndsOnEscape)
+{
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RecordProperty("seed", std::to_string(seed));
+    const auto started = std::chrono::steady_clock::now();
+    const Image first = waitForScene(500, 500);
+    ASSERT_TRUE(showsScene(first, 500, 500));
+    const Plan plan = planSoak(seed);
+
+    // The first round also fills caches and pools that stay; only the second
+    // shows what each event keeps.
+    long resident[2] = {0, 0};
+    for (long& kib : resident) {
+        ASSERT_NO_FATAL_FAILURE(play(plan));
+        size = {500, 500};
+        ASSERT_TRUE(resizeAndWait(x(), window, 500, 500, actionTimeout));
+        ASSERT_TRUE(waitForRepaint(500, 500));
+        EXPECT_TRUE(samePicture(first, waitForScene(500, 500)));
+        kib = residentKiB(program.pid());
+    }
+    const long growth = resident[1] - resident[0];
+    const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
+    RecordProperty("events", static_cast<int>(2 * plan.actions.size()));
+    RecordProperty("residentAfterFirstKiB", std::to_string(resident[0]));
+    RecordProperty("residentAfterSecondKiB", std::to_string(resident[1]));
+    RecordProperty("soakMilliseconds", std::to_string(took.count()));
+    std::printf("soak: %zu events in %lld ms; resident %ld KiB after the first round, %ld KiB after the second\n",
+                2 * plan.actions.size(), static_cast<long long>(took.count()), resident[0], resident[1]);
+    EXPECT_LT(growth, allowedGrowthKiB) << "resident memory grew by " << growth << " KiB in the second round";
+
+    pressKeys(x(), window, {XK_Escape});
+    const std::optional<int> status = program.waitForExit(seconds(2));
+    ASSERT_TRUE(status) << "still running 2 s after Escape; killed";
+    EXPECT_EQ(describeWaitStatus(*status), "exited with status 0");
+    EXPECT_EQ(program.errorOutput(), "");
+}
+
+}  // namespace
