@@ -132,8 +132,10 @@ void runEventLoop(void (*display)())
         }
         // Our display handler never posts a redisplay, so with nothing
         // queued freeglut has no work left until the next event.
+        // A connection that cannot be waited on is as good as lost; ending
+        // the loop would report a normal close.
         if (XPending(connection) == 0 && poll(&events, 1, -1) < 0 && errno != EINTR) {
-            break;
+            reportLostConnection(connection);
         }
     }
     glutExit();
