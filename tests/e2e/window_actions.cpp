@@ -81,20 +81,9 @@ bool restoreAndWait(Display* display, Window window, std::chrono::milliseconds t
 
 long windowState(Display* display, Window window)
 {
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        type == wmState && format == 32 && count >= 1) {
-        state = *reinterpret_cast<const long*>(data);
+    const WindowProperty state = windowProperty(display, window, "WM_STATE");
+    if (state.type != "WM_STATE" || state.format != 32 || state.numbers.empty()) {
+        return WithdrawnState;
     }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return state;
+    return static_cast<long>(state.numbers[0]);
 }
