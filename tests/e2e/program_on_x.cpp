@@ -35,12 +35,6 @@ std::string pictureFileName()
     return FAILED_PICTURE_DIRECTORY "/" + name;
 }
 
-bool viewable(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-}
-
 }  // namespace
 
 void ProgramOnX::startServer(const XServerOptions& options)

@@ -15,12 +15,6 @@ bool hasSize(Display* display, Window window, int width, int height)
            attributes.height == height;
 }
 
-bool viewable(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-}
-
 }  // namespace
 
 void watchWindow(Display* display, Window window)

@@ -143,6 +143,12 @@ std::string windowName(Display* display, Window window)
     return result;
 }
 
+bool viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 Window windowOfProcess(Display* display, pid_t pid)
 {
     for (Window window : clientWindows(display)) {

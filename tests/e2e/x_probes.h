@@ -24,6 +24,10 @@ Window windowOfProcess(Display* display, pid_t pid);
 
 std::string windowName(Display* display, Window window);
 
+// Mapped, with every window around it mapped too: on the screen unless
+// covered.
+bool viewable(Display* display, Window window);
+
 // A property of the window as the server holds it.
 struct WindowProperty {
     std::string type;                    // the name of its type; empty if the window has none
