@@ -25,7 +25,7 @@ void watchWindow(Display* display, Window window)
 
 bool resizeAndWait(Display* display, Window window, int width, int height, std::chrono::milliseconds timeout)
 {
-    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    resizeWindow(display, window, width, height);
     return waitForCondition(display, [&] { return hasSize(display, window, width, height); }, timeout);
 }
 
