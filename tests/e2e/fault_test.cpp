@@ -116,11 +116,7 @@ TEST_F(RandomlyUsedProgram, KeepsRunningWithTheSamePicture)
     coverAndExpose(x(), window);
     EXPECT_TRUE(samePicture(first, waitForScene(500, 500)));
     EXPECT_TRUE(program.running());
-    const Area now = clientArea(x(), window);
-    EXPECT_EQ(now.x, placed.x);
-    EXPECT_EQ(now.y, placed.y);
-    EXPECT_EQ(now.width, placed.width);
-    EXPECT_EQ(now.height, placed.height);
+    EXPECT_TRUE(sameArea(placed, clientArea(x(), window)));
     EXPECT_EQ(program.errorOutput(), "");
 }
 

@@ -16,17 +16,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-testing::AssertionResult sameArea(const Area& expected, const Area& seen)
-{
-    if (expected.x == seen.x && expected.y == seen.y && expected.width == seen.width &&
-        expected.height == seen.height) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << seen.width << " x " << seen.height << " at (" << seen.x << ", " << seen.y
-                                       << "), not " << expected.width << " x " << expected.height << " at ("
-                                       << expected.x << ", " << expected.y << ")";
-}
-
 struct Drag {
     unsigned button;
     int x;

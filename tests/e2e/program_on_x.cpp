@@ -147,3 +147,14 @@ testing::AssertionResult samePicture(const Image& expected, const Image& seen, i
     }
     return testing::AssertionSuccess();
 }
+
+testing::AssertionResult sameArea(const Area& expected, const Area& seen)
+{
+    if (expected.x == seen.x && expected.y == seen.y && expected.width == seen.width &&
+        expected.height == seen.height) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << seen.width << " x " << seen.height << " at (" << seen.x << ", " << seen.y
+                                       << "), not " << expected.width << " x " << expected.height << " at ("
+                                       << expected.x << ", " << expected.y << ")";
+}

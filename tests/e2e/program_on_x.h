@@ -5,6 +5,7 @@
 #include "case_name.h"
 #include "image.h"
 #include "program.h"
+#include "x_probes.h"
 #include "x_server.h"
 
 #include <gtest/gtest.h>
@@ -47,3 +48,6 @@ testing::AssertionResult showsScene(const Image& picture, int width, int height)
 // Whether two pictures are the same, pixel for pixel: no channel of any
 // pixel differs by more than tolerance.
 testing::AssertionResult samePicture(const Image& expected, const Image& seen, int tolerance = 0);
+
+// Whether the window areas are the same: place and size.
+testing::AssertionResult sameArea(const Area& expected, const Area& seen);
