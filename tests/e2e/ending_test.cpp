@@ -108,9 +108,7 @@ TEST_P(FailedOpening, WritesOneErrorLineAndExitsWithStatus1)
     EXPECT_EQ(describeWaitStatus(*status), "exited with status 1");
 
     const std::string output = program.errorOutput();
-    EXPECT_EQ(output.rfind("Error", 0), 0U) << output;
-    EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line:\n" << output;
-    EXPECT_NE(output.find("display \"" + display + "\""), std::string::npos) << output;
+    EXPECT_TRUE(isOneErrorLine(output, display));
     EXPECT_NE(output.find(failure.failure), std::string::npos) << output;
 }
 

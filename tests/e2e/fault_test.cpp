@@ -63,11 +63,7 @@ TEST_P(DyingServer, EndsTheProgramWithinASecondWithOneLineAndStatus1)
     EXPECT_LT(took, seconds(1));
     // Neither a signal nor a core dump: the program ends itself.
     EXPECT_EQ(describeWaitStatus(*status), "exited with status 1");
-    const std::string output = program.errorOutput();
-    EXPECT_EQ(output.rfind("Error", 0), 0U) << output;
-    EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line:\n" << output;
-    EXPECT_EQ(output.find('\r'), std::string::npos) << output;
-    EXPECT_NE(output.find("display \"" + server.display() + "\""), std::string::npos) << output;
+    EXPECT_TRUE(isOneErrorLine(program.errorOutput(), server.display()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DyingServer, testing::ValuesIn(serverDeaths), caseName<ServerDeath>);

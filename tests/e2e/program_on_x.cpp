@@ -158,3 +158,17 @@ testing::AssertionResult sameArea(const Area& expected, const Area& seen)
                                        << "), not " << expected.width << " x " << expected.height << " at ("
                                        << expected.x << ", " << expected.y << ")";
 }
+
+testing::AssertionResult isOneErrorLine(const std::string& output, const std::string& display)
+{
+    if (output.rfind("Error", 0) != 0) {
+        return testing::AssertionFailure() << "does not start with \"Error\":\n" << output;
+    }
+    if (output.find('\n') != output.size() - 1 || output.find('\r') != std::string::npos) {
+        return testing::AssertionFailure() << "not one line:\n" << output;
+    }
+    if (output.find("display \"" + display + "\"") == std::string::npos) {
+        return testing::AssertionFailure() << "names no display \"" << display << "\":\n" << output;
+    }
+    return testing::AssertionSuccess();
+}

@@ -51,3 +51,7 @@ testing::AssertionResult samePicture(const Image& expected, const Image& seen, i
 
 // Whether the window areas are the same: place and size.
 testing::AssertionResult sameArea(const Area& expected, const Area& seen);
+
+// Whether a program's error output is the one line it ends with: it starts
+// with "Error", ends with its only newline and names the display.
+testing::AssertionResult isOneErrorLine(const std::string& output, const std::string& display);
