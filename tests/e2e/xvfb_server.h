@@ -35,7 +35,6 @@ public:
 
     [[nodiscard]] const std::string& display() const { return display_; }
     [[nodiscard]] Display* connection() const { return connection_; }
-    [[nodiscard]] bool hasWindowManager() const { return windowManager_.pid() > 0; }
 
 private:
     std::string startWindowManager();
