@@ -2,6 +2,8 @@
 // that is not the black background at one of a few points of the floor),
 // then asks it to close the way a window manager does: a WM_DELETE_WINDOW
 // client message. Exits 0 once sent, 1 if nothing was drawn within the time.
+#include "x_probes.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -9,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <thread>
 
@@ -23,34 +24,19 @@ int ignoreError(Display* /*display*/, XErrorEvent* /*error*/)
 
 Window findWindow(Display* display, const char* title)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-        return 0;
-    }
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        const Window child = children[i];
-        if (XFetchName(display, child, &name) != 0 && name != nullptr) {
-            if (std::strcmp(name, title) == 0) {
-                found = child;
-            }
-            XFree(name);
+    for (Window window : clientWindows(display)) {
+        if (windowName(display, window) == title) {
+            return window;
         }
     }
-    XFree(children);
-    return found;
+    return 0;
 }
 
 // Points inside the floor of a 500 x 500 client area, clear of the cube.
 bool showsAFrame(Display* display, Window window)
 {
     const int probes[][2] = {{250, 380}, {120, 370}, {380, 370}};
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+    if (!viewable(display, window)) {
         return false;
     }
     return std::any_of(std::begin(probes), std::end(probes), [&](const auto& probe) {
@@ -62,19 +48,6 @@ bool showsAFrame(Display* display, Window window)
         XDestroyImage(image);
         return (pixel & 0xffffffUL) != 0;
     });
-}
-
-void sendClose(Display* display, Window window)
-{
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 }  // namespace
@@ -98,7 +71,7 @@ int main(int argc, char** argv)
     while (std::chrono::steady_clock::now() < deadline) {
         const Window window = findWindow(display, title);
         if (window != 0 && showsAFrame(display, window)) {
-            sendClose(display, window);
+            sendDeleteWindow(display, window);
             status = 0;
             break;
         }
