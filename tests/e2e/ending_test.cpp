@@ -49,10 +49,7 @@ TEST_P(EndedProgram, ExitsWithStatus0WithinTwoSeconds)
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
 
     GetParam().end(x(), window);
-    const std::optional<int> status = program.waitForExit(seconds(2));
-    ASSERT_TRUE(status) << "still running 2 s later; killed";
-    EXPECT_EQ(describeWaitStatus(*status), "exited with status 0");
-    EXPECT_EQ(program.errorOutput(), "");
+    expectCleanExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndedProgram, testing::ValuesIn(endings), caseName<Ending>);

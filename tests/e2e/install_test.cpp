@@ -86,10 +86,7 @@ TEST_F(StagedInstall, StagedVadrunShowsTheSceneAndEndsOnEscape)
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
 
     pressKeys(x(), window, {XK_Escape});
-    const std::optional<int> status = program.waitForExit(std::chrono::seconds(2));
-    ASSERT_TRUE(status) << "still running 2 s after Escape; killed";
-    EXPECT_EQ(describeWaitStatus(*status), "exited with status 0");
-    EXPECT_EQ(program.errorOutput(), "");
+    expectCleanExit();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #ifndef FAILED_PICTURE_DIRECTORY
@@ -99,6 +100,14 @@ bool ProgramOnX::waitForRepaint(int width, int height)
             return true;
         },
         sceneTimeout);
+}
+
+void ProgramOnX::expectCleanExit()
+{
+    const std::optional<int> status = program.waitForExit(seconds(2));
+    ASSERT_TRUE(status) << "still running 2 s later; killed";
+    EXPECT_EQ(describeWaitStatus(*status), "exited with status 0");
+    EXPECT_EQ(program.errorOutput(), "");
 }
 
 testing::AssertionResult showsScene(const Image& picture, int width, int height)

@@ -33,6 +33,10 @@ protected:
     // this size, whatever it paints.
     bool waitForRepaint(int width, int height);
 
+    // Expects the program to end by itself within 2 s, with status 0 and
+    // nothing on standard error; one still running is killed.
+    void expectCleanExit();
+
     [[nodiscard]] Display* x() const { return server.connection(); }
 
     XServer server;

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,10 +166,7 @@ TEST_F(SoakedProgram, KeepsPaintingTheSamePictureInTheSameMemoryAndEndsOnEscape)
     EXPECT_LT(growth, allowedGrowthKiB) << "resident memory grew by " << growth << " KiB in the second round";
 
     pressKeys(x(), window, {XK_Escape});
-    const std::optional<int> status = program.waitForExit(seconds(2));
-    ASSERT_TRUE(status) << "still running 2 s after Escape; killed";
-    EXPECT_EQ(describeWaitStatus(*status), "exited with status 0");
-    EXPECT_EQ(program.errorOutput(), "");
+    expectCleanExit();
 }
 
 }  // namespace
