@@ -36,6 +36,14 @@ constexpr int checkEvery = 100;
 // Below this the picture is too small for the probes; a paint is enough.
 constexpr int smallestProbed = 200;
 constexpr long allowedGrowthKiB = 256;
+// AddressSanitizer holds freed memory in its quarantine, so there resident
+// memory grows by megabytes whatever the program keeps; in that build
+// LeakSanitizer checks for leaks at exit instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentMemoryTellsLeaks = false;
+#else
+constexpr bool residentMemoryTellsLeaks = true;
+#endif
 // glibc's malloc raises its mmap threshold whenever a large block is freed,
 // so freed frame buffers stay resident and identical rounds differ by
 // megabytes. With the threshold and the trim fixed, freed memory goes back
@@ -163,7 +171,9 @@ TEST_F(SoakedProgram, KeepsPaintingTheSamePictureInTheSameMemoryAndEndsOnEscape)
     RecordProperty("soakMilliseconds", std::to_string(took.count()));
     std::printf("soak: %zu events in %lld ms; resident %ld KiB after the first round, %ld KiB after the second\n",
                 2 * plan.actions.size(), static_cast<long long>(took.count()), resident[0], resident[1]);
-    EXPECT_LT(growth, allowedGrowthKiB) << "resident memory grew by " << growth << " KiB in the second round";
+    if (residentMemoryTellsLeaks) {
+        EXPECT_LT(growth, allowedGrowthKiB) << "resident memory grew by " << growth << " KiB in the second round";
+    }
 
     pressKeys(x(), window, {XK_Escape});
     expectCleanExit();
