@@ -41,6 +41,7 @@ TEST_F(FrameTest, LeavesTheStateItFound)
         expectSameBits(projection.data(), matrix(GL_PROJECTION_MATRIX).data(), 16);
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "culling is for the lit cube alone";
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     }
