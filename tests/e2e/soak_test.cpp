@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         XServerOptions options;
-        options.windowManager = true;
+        options.windowManager = WindowManager::openbox;
         // Room for the largest client with openbox's frame around it, so
         // that the whole window stays on the screen for XGetImage.
         options.screen = "1600x1200x24";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,14 @@ namespace {
 
 struct Setting {
     const char* name;
-    bool windowManager;
+    WindowManager windowManager;
 };
 
 void PrintTo(const Setting& c, std::ostream* out) { *out << c.name; }
 
 const Setting settings[] = {
-    {"noWindowManager", false},
-    {"openbox", true},
+    {"noWindowManager", WindowManager::none},
+    {"openbox", WindowManager::openbox},
 };
 
 class OpenedWindow : public ProgramOnX, public testing::WithParamInterface<Setting> {
@@ -79,7 +81,7 @@ TEST_P(OpenedWindow, HasItsOuterCornerAt100And100)
 
     const Area client = clientArea(x(), window);
     const FrameExtents frame = frameExtents(x(), window);
-    if (GetParam().windowManager) {
+    if (GetParam().windowManager != WindowManager::none) {
         ASSERT_TRUE(frame.present) << "openbox set no _NET_FRAME_EXTENTS";
         EXPECT_GT(frame.top, 0) << "no title bar";
         EXPECT_EQ(client.x - frame.left, 100);
@@ -108,6 +110,47 @@ TEST_P(OpenedWindow, PaintsTheSceneAgainWhenUncovered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, OpenedWindow, testing::ValuesIn(settings), caseName<Setting>);
+
+// Managers that resize the window as they map it, before its first paint:
+// i3 tiles it to fill the screen, the stand-in makes it 800 x 600. The slow
+// stand-in takes the screen 2 s after it names itself, so the harness must
+// wait until it manages windows.
+const Setting resizingManagers[] = {
+    {"i3", WindowManager::i3},
+    {"standIn", WindowManager::standIn},
+    {"slowStandIn", WindowManager::slowStandIn},
+};
+
+using ManagedWindow = OpenedWindow;
+
+// The first paint is the only one: nothing here sends an Expose, and no
+// event comes after it that would paint again.
+TEST_P(ManagedWindow, FirstPaintShowsTheSceneAtTheManagedSize)
+{
+    const Area client = clientArea(x(), window);
+    EXPECT_FALSE(client.width == 500 && client.height == 500) << "the window manager did not resize the window";
+    EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ManagedWindow, testing::ValuesIn(resizingManagers), caseName<Setting>);
+
+// A manager reads a window's identity once, at its MapRequest, to match
+// its rules; the stand-in writes down what it read there.
+using IdentifiedWindow = OpenedWindow;
+
+TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
+{
+    std::ostringstream expected;
+    expected << "MapRequest 0x" << std::hex << window << std::dec
+             << " WM_CLASS=vadrun,Vadrun _NET_WM_NAME=Vadrun _NET_WM_PID=" << program.pid() << "\n";
+    const std::string seen = server.windowManagerOutput();
+    EXPECT_NE(seen.find(expected.str()), std::string::npos) << "expected the line\n"
+                                                             << expected.str() << "the manager wrote:\n"
+                                                             << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, IdentifiedWindow, testing::ValuesIn(resizingManagers + 1, std::end(resizingManagers)),
+                         caseName<Setting>);
 
 struct Size {
     int width;

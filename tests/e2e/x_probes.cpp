@@ -173,6 +173,15 @@ WindowProperty windowProperty(Display* display, Window window, const char* name)
     return property.value;
 }
 
+long windowState(Display* display, Window window)
+{
+    const WindowProperty state = windowProperty(display, window, "WM_STATE");
+    if (state.type != "WM_STATE" || state.format != 32 || state.numbers.empty()) {
+        return WithdrawnState;
+    }
+    return static_cast<long>(state.numbers[0]);
+}
+
 ClassHint classHint(Display* display, Window window)
 {
     XClassHint hint = {nullptr, nullptr};
