@@ -160,6 +160,7 @@ void openWindow(const char* title)
     XSetIOErrorHandler(reportLostConnection);
     currentStep = "connecting to the X server";
     checkDisplayOffersOpenGL();
+    currentStep = "connecting to the X server";  // freeglut's own connection
     int argc = 1;
     glutInit(&argc, toolkitArgv);
     glutInitDisplayMode(glutMode);

@@ -2,10 +2,14 @@
 // it tells taskbars about itself, its size and place, and the scene it
 // shows, first and after being uncovered or resized.
 #include "program_on_x.h"
+#include "swap_record.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -148,6 +152,55 @@ TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
                                                              << expected.str() << "the manager wrote:\n"
                                                              << seen;
 }
+
+#ifndef SWAP_COUNTER
+#error "SWAP_COUNTER names the library that counts a program's buffer swaps"
+#endif
+
+struct FrameCount {
+    const char* name;
+    WindowManager windowManager;
+    std::uint64_t frames;
+};
+
+void PrintTo(const FrameCount& c, std::ostream* out) { *out << c.name; }
+
+// The first paint draws one frame; one more follows only when the window
+// was resized before it (the driver takes a new size only at a swap).
+const FrameCount frameCounts[] = {
+    {"noWindowManager", WindowManager::none, 1},
+    {"standIn", WindowManager::standIn, 2},
+};
+
+class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
+
+// Counted over the whole run, up to its end, so the count is final and no
+// wait decides it.
+TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
+{
+    char record[] = "/tmp/vadrun-swaps-XXXXXX";
+    const int fd = mkstemp(record);
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, sizeof(SwapRecord)) == 0;
+    close(fd);
+    ASSERT_TRUE(sized);
+
+    XServerOptions options;
+    options.windowManager = GetParam().windowManager;
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    ASSERT_NO_FATAL_FAILURE(launch({}, {"LD_PRELOAD=" SWAP_COUNTER, std::string(swapRecordVariable) + "=" + record}));
+    const Area client = clientArea(x(), window);
+    EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
+    sendDeleteWindow(x(), window);
+    expectCleanExit();
+
+    std::uint64_t swaps = 0;
+    std::ifstream(record, std::ios::binary).read(reinterpret_cast<char*>(&swaps), sizeof swaps);
+    unlink(record);
+    EXPECT_EQ(swaps, GetParam().frames) << "frames drawn from start to close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, CountedFrames, testing::ValuesIn(frameCounts), caseName<FrameCount>);
 
 INSTANTIATE_TEST_SUITE_P(Managers, IdentifiedWindow, testing::ValuesIn(resizingManagers + 1, std::end(resizingManagers)),
                          caseName<Setting>);
