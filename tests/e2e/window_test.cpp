@@ -9,8 +9,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +176,33 @@ const FrameCount frameCounts[] = {
 
 class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
 
+// Adds a library to LD_PRELOAD for the processes started while it lives,
+// after those the test itself was given (the sanitizer build preloads one).
+class Preload {
+public:
+    explicit Preload(const std::string& library)
+    {
+        const char* given = std::getenv("LD_PRELOAD");
+        given_ = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+        setenv("LD_PRELOAD", (given_ ? *given_ + ":" : std::string()).append(library).c_str(), 1);
+    }
+    Preload(const Preload&) = delete;
+    Preload& operator=(const Preload&) = delete;
+    Preload(Preload&&) = delete;
+    Preload& operator=(Preload&&) = delete;
+    ~Preload()
+    {
+        if (given_) {
+            setenv("LD_PRELOAD", given_->c_str(), 1);
+        } else {
+            unsetenv("LD_PRELOAD");
+        }
+    }
+
+private:
+    std::optional<std::string> given_;
+};
+
 // Counted over the whole run, up to its end, so the count is final and no
 // wait decides it.
 TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
@@ -188,7 +217,10 @@ TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
     XServerOptions options;
     options.windowManager = GetParam().windowManager;
     ASSERT_NO_FATAL_FAILURE(startServer(options));
-    ASSERT_NO_FATAL_FAILURE(launch({}, {"LD_PRELOAD=" SWAP_COUNTER, std::string(swapRecordVariable) + "=" + record}));
+    {
+        const Preload counter(SWAP_COUNTER);
+        ASSERT_NO_FATAL_FAILURE(launch({}, {std::string(swapRecordVariable) + "=" + record}));
+    }
     const Area client = clientArea(x(), window);
     EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
     sendDeleteWindow(x(), window);
