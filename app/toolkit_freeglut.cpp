@@ -70,13 +70,15 @@ void checkDisplayOffersOpenGL()
     }
 }
 
-// Mesa's llvmpipe sizes its buffers from the window when the context is made
-// current, inside glutCreateWindow before the window is mapped, and takes a
-// new size only after a swap. A window manager that resizes the window as it
-// maps it (i3 tiles it) would leave the first frame drawn into a buffer of
-// the old size, with no event to come that replaces it. So a first frame
-// drawn for another size is drawn once more, after that swap. The tests of
-// the first paint under i3 and the stand-in manager show it still holds.
+// Mesa's llvmpipe takes its buffer size from the window when the context is
+// made current (inside glutCreateWindow, before the window is mapped, so at
+// the size asked for) and a new size only after a swap. A window manager
+// that resizes the window as it maps it (i3 tiles it) would leave the only
+// frame drawn into a buffer of the old size, and no event follows that would
+// replace it. So a first frame drawn for another size is drawn once more,
+// after that swap; this relies on the driver taking the new size there.
+// window_test's ManagedWindow (i3 and the stand-in, no Expose sent) and
+// CountedFrames (one frame without a resize, two with) show it holds.
 void paint()
 {
     sceneDisplay();
@@ -119,8 +121,8 @@ void onClose()
 // the program defines XMapWindow: exported from the executable, it is the
 // one that libglut's call binds to, and it sets the identity on the window
 // being opened before handing over to Xlib's own. It relies on freeglut
-// mapping its new window with XMapWindow; the stand-in window manager of the
-// tests reads the identity at the MapRequest.
+// mapping its new window with XMapWindow; window_test's IdentifiedWindow
+// reads the identity where the stand-in window manager saw the MapRequest.
 extern "C" int XMapWindow(Display* display, Window window)
 {
     if (openingTitle != nullptr) {
