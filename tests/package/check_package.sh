@@ -86,6 +86,21 @@ for text in 'FILE \[WIDTH HEIGHT\]' '--version' '1 to 16384' '500×500' 'EXIT ST
     expect "vadrun-snapshot(1) says $text" "$snapshot_page" "$text"
 done
 
+# The manual page and --help agree on the options and the sizes. A
+# vadrun-snapshot without --help yet is left out of this check.
+snapshot=$root/usr/bin/vadrun-snapshot
+# Run in a folder of its own: today's vadrun-snapshot takes --help for a file name.
+mkdir "$work/help"
+if help=$(cd "$work/help" && "$snapshot" --help 2>&1) && [ -n "$help" ]; then
+    for text in '-h' '--help' '--version' '--' 'FILE' 'WIDTH' 'HEIGHT' '16384'; do
+        expect "vadrun-snapshot(1) names $text" "$snapshot_page" "(^|[^-])${text//-/[-]}"
+        expect "vadrun-snapshot --help names $text" "$help" "(^|[^-])${text//-/[-]}"
+    done
+    expect "vadrun-snapshot --version" "$(cd "$work/help" && "$snapshot" --version 2>&1)" "${version//./\\.}"
+else
+    echo "vadrun-snapshot has no --help yet: the manual page is not compared with it"
+fi
+
 entry=$root/usr/share/applications/vadrun.desktop
 validation=$(desktop-file-validate "$entry" 2>&1 || echo "status $?")
 expect "desktop-file-validate" "${validation:-none}" '^none$'
