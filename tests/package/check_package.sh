@@ -75,6 +75,7 @@ expect "copyright licence" "$(grep '^License:' "$doc/copyright" | sort -u)" '^Li
 for page in vadrun vadrun-snapshot; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >"$work/$page.txt")
     expect "man --warnings on $page(1)" "${warnings:-none}" '^none$'
+    expect "$page(1) is of this version" "$(tail -n 1 "$work/$page.txt")" "^vadrun ${version//./\\.} "
 done
 vadrun_page=$(tr -s ' \n' ' ' <"$work/vadrun.txt")
 for text in 'Escape' 'EXIT STATUS' 'Error' 'no arguments, files, settings or environment' \
