@@ -17,6 +17,44 @@ double overlap(int p, double from, double to)
     return std::max(0.0, std::min(to, p + 1.0) - std::max(from, static_cast<double>(p)));
 }
 
+// Where an icon pixel lies on the frame.
+struct Square {
+    double x;
+    double y;
+    double side;
+};
+
+// The frame pixels under the square, averaged into one RGBA pixel.
+void averageUnder(const std::vector<std::uint8_t>& rgb, int width, int height, const Square& square,
+                  std::uint8_t* out)
+{
+    const int left = std::max(0, static_cast<int>(std::floor(square.x)));
+    const int top = std::max(0, static_cast<int>(std::floor(square.y)));
+    const int right = std::min(width, static_cast<int>(std::ceil(square.x + square.side)));
+    const int bottom = std::min(height, static_cast<int>(std::ceil(square.y + square.side)));
+    double covered = 0;
+    double sum[3] = {};
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const std::uint8_t* pixel = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+            if (isBackground(pixel)) {
+                continue;
+            }
+            const double weight =
+                overlap(x, square.x, square.x + square.side) * overlap(y, square.y, square.y + square.side);
+            covered += weight;
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += weight * pixel[c];
+            }
+        }
+    }
+    const double alpha = covered / (square.side * square.side);
+    out[3] = static_cast<std::uint8_t>(std::lround(255 * std::min(alpha, 1.0)));
+    for (int c = 0; c < 3; ++c) {
+        out[c] = out[3] == 0 ? 0 : static_cast<std::uint8_t>(std::lround(sum[c] / covered));
+    }
+}
+
 }  // namespace
 
 Crop cropToScene(const std::vector<std::uint8_t>& rgb, int width, int height, int margin)
@@ -53,35 +91,9 @@ IconImage scaleToIcon(const std::vector<std::uint8_t>& rgb, int width, int heigh
     icon.rgba.resize(4 * static_cast<std::size_t>(size) * size);
     const double step = static_cast<double>(crop.side) / size;
     for (int iy = 0; iy < size; ++iy) {
-        const double y0 = crop.y + iy * step;
-        const double y1 = y0 + step;
         for (int ix = 0; ix < size; ++ix) {
-            const double x0 = crop.x + ix * step;
-            const double x1 = x0 + step;
-            double covered = 0;
-            double sum[3] = {};
-            for (int y = static_cast<int>(std::floor(y0)); y < y1; ++y) {
-                for (int x = static_cast<int>(std::floor(x0)); x < x1; ++x) {
-                    if (x < 0 || y < 0 || x >= width || y >= height) {
-                        continue;
-                    }
-                    const std::uint8_t* pixel = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
-                    if (isBackground(pixel)) {
-                        continue;
-                    }
-                    const double weight = overlap(x, x0, x1) * overlap(y, y0, y1);
-                    covered += weight;
-                    for (int c = 0; c < 3; ++c) {
-                        sum[c] += weight * pixel[c];
-                    }
-                }
-            }
-            std::uint8_t* out = &icon.rgba[4 * (static_cast<std::size_t>(iy) * size + ix)];
-            const double alpha = covered / (step * step);
-            out[3] = static_cast<std::uint8_t>(std::lround(255 * std::min(alpha, 1.0)));
-            for (int c = 0; c < 3; ++c) {
-                out[c] = out[3] == 0 ? 0 : static_cast<std::uint8_t>(std::lround(sum[c] / covered));
-            }
+            const Square square = {crop.x + ix * step, crop.y + iy * step, step};
+            averageUnder(rgb, width, height, square, &icon.rgba[4 * (static_cast<std::size_t>(iy) * size + ix)]);
         }
     }
     return icon;
