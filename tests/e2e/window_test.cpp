@@ -1,6 +1,7 @@
 // The window as the X server and a window manager see it: its title, what
 // it tells taskbars about itself, its size and place, and the scene it
 // shows, first and after being uncovered or resized.
+#include "png_file.h"
 #include "program_on_x.h"
 #include "swap_record.h"
 #include "x_probes.h"
@@ -15,7 +16,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#ifndef ICON_DIRECTORY
+#error "ICON_DIRECTORY names the folder of the desktop icons"
+#endif
 
 namespace {
 
@@ -70,6 +76,58 @@ TEST_P(OpenedWindow, TellsTheDesktopItsClassNameAndProcess)
     EXPECT_EQ(pid.type, "CARDINAL");
     EXPECT_EQ(pid.format, 32);
     EXPECT_EQ(pid.numbers, std::vector<unsigned long>{static_cast<unsigned long>(program.pid())});
+}
+
+// Whether the pixels of an icon in _NET_WM_ICON, from item at on, are those
+// of the icon file of that size.
+testing::AssertionResult isIconFile(const std::vector<unsigned long>& items, std::size_t at, int size)
+{
+    const std::string path = ICON_DIRECTORY "/vadrun-" + std::to_string(size) + ".png";
+    const ArgbImage expected = readPngArgb(path);
+    if (expected.width != size || expected.height != size) {
+        return testing::AssertionFailure() << "no " << size << " x " << size << " icon in " << path;
+    }
+    int wrong = 0;
+    std::ostringstream first;
+    for (std::size_t i = 0; i < expected.argb.size(); ++i) {
+        if (items[at + i] != expected.argb[i] && wrong++ == 0) {
+            first << std::hex << "first at (" << std::dec << i % size << ", " << i / size << "): expected 0x"
+                  << std::hex << expected.argb[i] << ", seen 0x" << items[at + i];
+        }
+    }
+    if (wrong != 0) {
+        return testing::AssertionFailure() << wrong << " pixels of the " << size << " x " << size
+                                           << " icon differ from " << path << "; " << first.str();
+    }
+    return testing::AssertionSuccess();
+}
+
+// _NET_WM_ICON holds, one after another, each size's width, height and ARGB
+// pixels: taskbars show it. The window carries the desktop entry's icon at 48
+// and 64 pixels, pixel for pixel.
+TEST_P(OpenedWindow, CarriesTheDesktopIcon)
+{
+    ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+
+    const WindowProperty icon = windowProperty(x(), window, "_NET_WM_ICON");
+    EXPECT_EQ(icon.type, "CARDINAL");
+    ASSERT_EQ(icon.format, 32) << "no _NET_WM_ICON";
+    std::vector<std::pair<unsigned long, unsigned long>> sizes;
+    std::size_t at = 0;
+    while (at + 2 <= icon.numbers.size()) {
+        const unsigned long width = icon.numbers[at];
+        const unsigned long height = icon.numbers[at + 1];
+        at += 2;
+        sizes.emplace_back(width, height);
+        ASSERT_LE(width * height, icon.numbers.size() - at) << width << " x " << height << " icon cut short";
+        if (width == height) {
+            EXPECT_TRUE(isIconFile(icon.numbers, at, static_cast<int>(width)));
+        }
+        at += width * height;
+    }
+    EXPECT_EQ(at, icon.numbers.size()) << "items left over after the last icon";
+    const std::vector<std::pair<unsigned long, unsigned long>> expectedSizes = {{48, 48}, {64, 64}};
+    EXPECT_EQ(sizes, expectedSizes);
 }
 
 TEST_P(OpenedWindow, HasA500By500ClientArea)
