@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+// glibc's own allocators, which it exports for replacements such as this.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -25,6 +27,7 @@ void* __libc_realloc(void* block, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* block);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
@@ -106,7 +109,7 @@ void* reallocarray(void* ptr, std::size_t nmemb, std::size_t size)
         errno = ENOMEM;
         return nullptr;
     }
-    return realloc(ptr, total);
+    return realloc(ptr, total);  // NOLINT(cppcoreguidelines-no-malloc): the counted one above
 }
 
 void free(void* ptr)

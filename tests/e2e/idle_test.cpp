@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <sstream>
@@ -35,27 +36,18 @@ constexpr auto settleTimeout = seconds(10);
 
 bool allAsleep(const Switches& threads)
 {
-    for (const auto& [id, thread] : threads) {
-        if (thread.state != 'S') {
-            return false;
-        }
-    }
-    return !threads.empty();
+    return !threads.empty() && std::all_of(threads.begin(), threads.end(),
+                                           [](const auto& thread) { return thread.second.state == 'S'; });
 }
 
 bool sameCounts(const Switches& before, const Switches& after)
 {
-    if (before.size() != after.size()) {
-        return false;
-    }
-    for (const auto& [id, thread] : before) {
-        const auto later = after.find(id);
-        if (later == after.end() || later->second.voluntary != thread.voluntary ||
-            later->second.involuntary != thread.involuntary) {
-            return false;
-        }
-    }
-    return true;
+    // Both ordered by thread id.
+    return before.size() == after.size() &&
+           std::equal(before.begin(), before.end(), after.begin(), [](const auto& earlier, const auto& later) {
+               return earlier.first == later.first && earlier.second.voluntary == later.second.voluntary &&
+                      earlier.second.involuntary == later.second.involuntary;
+           });
 }
 
 // Each thread's wake-ups between the two readings, and the threads that

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -43,7 +44,7 @@ constexpr int rounds = 3;
 // for each 19 of the round's 1250 events, 26 bytes for each. Rounds of the
 // sound program differ by a dozen blocks and a few KiB, loaded or not.
 constexpr std::int64_t allowedHeapBlocks = 64;
-constexpr std::int64_t allowedHeapBytes = 32 * 1024;
+constexpr std::int64_t allowedHeapBytes = std::int64_t{32} * 1024;
 // Resident memory also tells of pages taken outside malloc, but the pages
 // that malloc and Mesa keep or drop vary with the machine's load, by several
 // hundred KiB in one round. A leak grows it in every round; noise does not.
