@@ -194,6 +194,10 @@ TEST_F(SoakedProgram, KeepsPaintingTheSamePictureInTheSameMemoryAndEndsOnEscape)
     std::printf("soak: %zu events in %lld ms\n", rounds * plan.actions.size(), static_cast<long long>(took.count()));
     for (int round = 0; round < rounds; ++round) {
         const AfterRound& a = after[static_cast<std::size_t>(round)];
+        const std::string prefix = "afterRound" + std::to_string(round + 1);
+        RecordProperty(prefix + "HeapBlocks", std::to_string(a.heap.blocks));
+        RecordProperty(prefix + "HeapBytes", std::to_string(a.heap.bytes));
+        RecordProperty(prefix + "ResidentKiB", std::to_string(a.residentKiB));
         std::printf("  after round %d: %lld heap blocks, %lld heap bytes, %ld KiB resident\n", round + 1,
                     static_cast<long long>(a.heap.blocks), static_cast<long long>(a.heap.bytes), a.residentKiB);
     }
