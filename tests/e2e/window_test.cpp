@@ -220,16 +220,18 @@ TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
 struct FrameCount {
     const char* name;
     WindowManager windowManager;
-    std::uint64_t frames;
+    std::uint64_t framesDrawnAgain;
 };
 
 void PrintTo(const FrameCount& c, std::ostream* out) { *out << c.name; }
 
-// The first paint draws one frame; one more follows only when the window
-// was resized before it (the driver takes a new size only at a swap).
+// The first paint draws one frame; the program draws it once more, with no
+// event between, only when the window was resized before it (the driver
+// takes a new size only at a swap). How many frames the window's first
+// events bring depends on how they are batched, so that total is not counted.
 const FrameCount frameCounts[] = {
-    {"noWindowManager", WindowManager::none, 1},
-    {"standIn", WindowManager::standIn, 2},
+    {"noWindowManager", WindowManager::none, 0},
+    {"standIn", WindowManager::standIn, 1},
 };
 
 class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
@@ -265,8 +267,8 @@ private:
 // wait decides it.
 TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
 {
-    char record[] = "/tmp/vadrun-swaps-XXXXXX";
-    const int fd = mkstemp(record);
+    std::string record = SWAP_RECORD_DIRECTORY "/swaps-XXXXXX";
+    const int fd = mkstemp(record.data());
     ASSERT_GE(fd, 0);
     const bool sized = ftruncate(fd, sizeof(SwapRecord)) == 0;
     close(fd);
@@ -284,10 +286,12 @@ TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
     sendDeleteWindow(x(), window);
     expectCleanExit();
 
-    std::uint64_t swaps = 0;
-    std::ifstream(record, std::ios::binary).read(reinterpret_cast<char*>(&swaps), sizeof swaps);
-    unlink(record);
-    EXPECT_EQ(swaps, GetParam().frames) << "frames drawn from start to close";
+    SwapRecord counted{};
+    std::ifstream(record, std::ios::binary).read(reinterpret_cast<char*>(&counted), sizeof counted);
+    unlink(record.c_str());
+    EXPECT_GE(counted.swaps.load(), 1U) << "frames drawn from start to close";
+    EXPECT_EQ(counted.swapsWithoutEvent.load(), GetParam().framesDrawnAgain)
+        << "frames drawn straight after another, with no event between";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, CountedFrames, testing::ValuesIn(frameCounts), caseName<FrameCount>);
