@@ -11,37 +11,66 @@
 #include "target_file.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <new>
 
 namespace {
 
+// For the one line that ends a run, whatever ends it.
+int askedWidth = 0;
+int askedHeight = 0;
+const char* step = "starting";
+
+// Mesa's C++ parts can throw std::bad_alloc from inside a GL call when
+// memory runs out. No handler can catch it across Mesa's C frames, so it
+// ends here: the tool's one line and status 1, not an abort and a core dump.
+[[noreturn]] void endOnUncaughtException()
+{
+    const char* what = "an uncaught exception";
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc&) {
+        what = "out of memory";
+    } catch (...) {
+    }
+    report("cannot render %d x %d: %s failed: %s", askedWidth, askedHeight, step, what);
+    std::_Exit(1);
+}
+
 // Draws the frame, reads it back and encodes it; reports the step that
 // failed and returns false if any did.
 bool render(int width, int height, EncodedPng& png)
 {
+    // The tool's own buffer first: short of memory, what fails after it is
+    // GL's, which the checks below see.
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    const std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[size]);
+    if (rgb == nullptr) {
+        report("cannot render %d x %d: allocating the pixels to read back failed: out of memory", width, height);
+        return false;
+    }
     OffscreenContext context;
     const char* failure = nullptr;
+    step = "making the context current";
     if (!openOffscreenContext(width, height, context, failure)) {
         report("cannot render %d x %d: %s", width, height, failure);
         return false;
     }
-    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    const std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[size]);
-    const char* cause = nullptr;
-    if (rgb == nullptr) {
-        failure = "allocating the pixels read back failed";
-        cause = "out of memory";
+    step = "drawing the frame";
+    reshape(width, height);
+    Main_part();
+    const char* cause = pendingGlError();
+    if (cause != nullptr) {
+        failure = "drawing the frame failed";
     } else {
-        reshape(width, height);
-        Main_part();
-        if ((cause = pendingGlError()) != nullptr) {
-            failure = "drawing the frame failed";
-        } else {
-            readRgbInto(width, height, rgb.get(), failure);
-        }
+        step = "reading the pixels back";
+        readRgbInto(width, height, rgb.get(), failure);
     }
+    step = "releasing the context";
     closeOffscreenContext(context);
+    step = "encoding the PNG";
     if (failure == nullptr && !encodePng(rgb.get(), width, height, png, cause)) {
         failure = "encoding the PNG failed";
     }
@@ -70,6 +99,9 @@ int main(int argc, char** argv)
     case Request::Action::Snapshot:
         break;
     }
+    askedWidth = request.width;
+    askedHeight = request.height;
+    std::set_terminate(endOnUncaughtException);
     // Before drawing, so that a place the picture cannot go is reported at once.
     static Target target;
     if (!openTarget(request.file, target)) {
