@@ -88,9 +88,10 @@ TEST_F(SnapshotUnderMemoryPressure, LargePictureWhereTheToolsOwnBuffersFail)
     }
 }
 
+// Under 768 MiB the tool's own 768 MiB of pixels cannot be had at all.
 TEST_F(SnapshotUnderMemoryPressure, LargestPictureWhereOpenGLRunsOut)
 {
-    for (const Pressure& p : {Pressure{16384, 16384, 3584}, Pressure{16384, 16384, 4608}}) {
+    for (const Pressure& p : {Pressure{16384, 16384, 768}, Pressure{16384, 16384, 3584}, Pressure{16384, 16384, 4608}}) {
         expectNoFalseSuccess(p);
     }
 }

@@ -21,7 +21,7 @@ namespace {
 // For the one line that ends a run, whatever ends it.
 int askedWidth = 0;
 int askedHeight = 0;
-const char* step = "starting";
+const char* step = "";
 
 // Mesa's C++ parts can throw std::bad_alloc from inside a GL call when
 // memory runs out. No handler can catch it across Mesa's C frames, so it
@@ -45,6 +45,7 @@ bool render(int width, int height, EncodedPng& png)
 {
     // The tool's own buffer first: short of memory, what fails after it is
     // GL's, which the checks below see.
+    step = "allocating the pixels to read back";
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     const std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[size]);
     if (rgb == nullptr) {
