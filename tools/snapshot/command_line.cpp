@@ -54,7 +54,7 @@ Request readCommandLine(int argc, char** argv)
             request.action = Request::Action::Version;
             return request;
         } else if (options && word[0] == '-' && word[1] != '\0') {
-            report("unknown option \"%s\"; a file name that starts with '-' goes after \"--\"", word);
+            report(R"(unknown option "%s"; a file name that starts with '-' goes after "--")", word);
             return request;
         } else {
             if (count < 3) {

@@ -11,7 +11,8 @@
 
 EncodedPng::~EncodedPng()
 {
-    std::free(bytes);
+    // open_memstream allocated it with malloc, so free it is.
+    std::free(bytes);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 
 bool encodePng(const std::uint8_t* rgb, int width, int height, EncodedPng& out, const char*& failure)
