@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,24 @@ namespace {
 struct Pressure {
     int width;
     int height;
-    int megabytes;  // the address-space limit, in MiB as ulimit -v counts
+    int megabytes;          // the address-space limit, in MiB as ulimit -v counts
+    bool oldFile = false;  // a picture.png is there before; a failed run keeps it as it was
 };
 
 void expectNoFalseSuccess(const Pressure& p)
 {
     const std::string size = std::to_string(p.width) + " x " + std::to_string(p.height);
-    const std::string name = size + " under " + std::to_string(p.megabytes) + " MiB";
+    const std::string name =
+        size + " under " + std::to_string(p.megabytes) + " MiB" + (p.oldFile ? ", over an old file" : "");
     SCOPED_TRACE(name);
     const TemporaryDirectory folder("snapshot-pressure");
     ASSERT_NE(folder.path(), "");
     SnapshotStart start{{folder.path() + "/picture.png", std::to_string(p.width), std::to_string(p.height)}};
     start.addressSpace = static_cast<unsigned long long>(p.megabytes) << 20U;
+    const std::string oldContents = "an older picture";
+    if (p.oldFile) {
+        std::ofstream(folder.path() + "/picture.png") << oldContents;
+    }
 
     const SnapshotRun run = runSnapshot(start);
 
@@ -58,7 +65,12 @@ void expectNoFalseSuccess(const Pressure& p)
         EXPECT_EQ(run.errors.rfind(line, 0), 0U) << run.errors;
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "not one line: " << run.errors;
     }
-    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{}) << "a file or a temporary file was left";
+    if (p.oldFile) {
+        EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"picture.png"}) << "a temporary file was left";
+        EXPECT_EQ(contentsOf(folder.path() + "/picture.png"), oldContents);
+    } else {
+        EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{}) << "a file or a temporary file was left";
+    }
 }
 
 class SnapshotUnderMemoryPressure : public testing::Test {
@@ -75,15 +87,16 @@ protected:
 
 TEST_F(SnapshotUnderMemoryPressure, DefaultSizeWhereLlvmpipeBarelyStarts)
 {
-    for (const Pressure& p : {Pressure{500, 500, 1024}, Pressure{500, 500, 1229}, Pressure{500, 500, 1536},
-                              Pressure{500, 500, 3072}}) {
+    for (const Pressure& p : {Pressure{500, 500, 1024}, Pressure{500, 500, 1229}, Pressure{500, 500, 1229, true},
+                              Pressure{500, 500, 1536}, Pressure{500, 500, 3072}}) {
         expectNoFalseSuccess(p);
     }
 }
 
 TEST_F(SnapshotUnderMemoryPressure, LargePictureWhereTheToolsOwnBuffersFail)
 {
-    for (const Pressure& p : {Pressure{8192, 8192, 1843}, Pressure{8192, 8192, 2458}, Pressure{8192, 8192, 3072}}) {
+    for (const Pressure& p : {Pressure{8192, 8192, 1843}, Pressure{8192, 8192, 2458}, Pressure{8192, 8192, 2458, true},
+                              Pressure{8192, 8192, 3072}}) {
         expectNoFalseSuccess(p);
     }
 }
