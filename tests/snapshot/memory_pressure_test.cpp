@@ -22,9 +22,9 @@
 namespace {
 
 struct Pressure {
-    int width;
-    int height;
-    int megabytes;          // the address-space limit, in MiB as ulimit -v counts
+    int width = 0;
+    int height = 0;
+    int megabytes = 0;      // the address-space limit, in MiB as ulimit -v counts
     bool oldFile = false;  // a picture.png is there before; a failed run keeps it as it was
 };
 
