@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ bool ChildProcess::start(const Spawn& spawn)
     std::vector<char*> argv = pointers(spawn.argv);
     std::vector<char*> environment = pointers(spawn.environment);
     const char* errorPath = spawn.errorFile.empty() ? "/dev/null" : spawn.errorFile.c_str();
+    const char* outputPath = spawn.outputFile.empty() ? "/dev/null" : spawn.outputFile.c_str();
+    const rlimit addressSpace = {spawn.addressSpace, spawn.addressSpace};
     const pid_t parent = getpid();
 
     pid_ = fork();
@@ -44,9 +47,16 @@ bool ChildProcess::start(const Spawn& spawn)
         }
         const int null = open("/dev/null", O_RDWR);
         const int error = open(errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int output = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
+        dup2(output < 0 ? null : output, STDOUT_FILENO);
         dup2(error < 0 ? null : error, STDERR_FILENO);
+        if (spawn.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            _exit(126);
+        }
+        if (!spawn.workingDirectory.empty() && chdir(spawn.workingDirectory.c_str()) != 0) {
+            _exit(126);
+        }
         for (int fd = 3; fd < 1024; ++fd) {
             if (fd != spawn.inheritedFd) {
                 close(fd);

@@ -14,6 +14,9 @@ struct Spawn {
     std::vector<std::string> environment;  // NAME=value, the child's whole environment
     std::string errorFile;                 // standard error goes here; empty: discarded
     int inheritedFd = -1;                  // one more descriptor the child keeps open
+    std::string outputFile{};              // standard output goes here; empty: discarded
+    unsigned long long addressSpace = 0;   // the child's RLIMIT_AS in bytes; 0: the test's own
+    std::string workingDirectory{};        // empty: the test's own
 };
 
 class ChildProcess {
