@@ -143,6 +143,19 @@ TEST_F(Snapshot, LeavesAnExistingFileAloneWhenTheArgumentsAreBad)
     EXPECT_EQ(filesIn(directory()), std::vector<std::string>{"picture.png"});
 }
 
+TEST_F(Snapshot, ReplacesAnExistingFileKeepingItsPermissions)
+{
+    const std::string target = directory() + "/picture.png";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    EXPECT_EQ(runSnapshot({target, "8", "8"}).status, 0);
+    EXPECT_EQ(readPng(target).width, 8);
+    struct stat status = {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(filesIn(directory()), std::vector<std::string>{"picture.png"});
+}
+
 // Each case runs in a fresh folder of its own, which is also the tool's
 // working directory, so that names starting with '-' stay in it.
 TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)

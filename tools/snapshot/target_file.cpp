@@ -213,7 +213,15 @@ bool openTarget(const char* name, Target& target)
         return true;
     }
     target.kind = Target::Kind::File;
-    return openTemporary(target);
+    if (!openTemporary(target)) {
+        return false;
+    }
+    // The file that replaces one keeps its permissions, as one written in
+    // place would: a private picture stays private.
+    if (target.exists) {
+        fchmod(target.fd, status.st_mode & 07777);
+    }
+    return true;
 }
 
 bool writeTarget(Target& target, const char* bytes, std::size_t size)
