@@ -9,7 +9,20 @@
 #include <csignal>
 #include <cstring>
 
+#if !defined(TEST_ENVIRONMENT)
+#error "TEST_ENVIRONMENT lists the NAME=value assignments that keep the programs' files in the build folder"
+#endif
+
 namespace {
+
+// openbox's log and autostart, fontconfig's and Mesa's caches: none of them
+// in the user's home, whatever the user's own XDG and Mesa settings say.
+constexpr const char* testEnvironment[] = {TEST_ENVIRONMENT};
+
+std::string nameOf(const std::string& assignment)
+{
+    return assignment.substr(0, assignment.find('='));
+}
 
 std::vector<char*> pointers(const std::vector<std::string>& strings)
 {
@@ -99,18 +112,23 @@ void ChildProcess::stop()
 
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names)
 {
+    std::vector<std::string> drops = names;
+    for (const char* assignment : testEnvironment) {
+        drops.push_back(nameOf(assignment));
+    }
     std::vector<std::string> result;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
-        const std::string name = entry.substr(0, entry.find('='));
+        const std::string name = nameOf(entry);
         bool dropped = false;
-        for (const std::string& drop : names) {
+        for (const std::string& drop : drops) {
             dropped = dropped || name == drop;
         }
         if (!dropped) {
             result.push_back(entry);
         }
     }
+    result.insert(result.end(), std::begin(testEnvironment), std::end(testEnvironment));
     return result;
 }
 

@@ -43,7 +43,8 @@ private:
     std::optional<int> status_;
 };
 
-// The test's own environment without the named variables.
+// The test's own environment without the named variables, and with the
+// home, configuration and caches of whatever it starts in the build folder.
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names);
 
 // The test's own environment with DISPLAY set to display (unset if empty)
