@@ -7,6 +7,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -22,6 +23,10 @@ int windowY = 0;
 int clientWidth = 0;
 int clientHeight = 0;
 bool windowClosed = false;
+void (*sceneDisplay)() = nullptr;
+bool painted = false;
+// Set while the window is being opened: its title, for the identity.
+const char* openingTitle = nullptr;
 
 // What the toolkit is doing, for an error line.
 const char* currentStep = "starting the window toolkit";
@@ -30,16 +35,57 @@ const char* currentStep = "starting the window toolkit";
 char programName[] = "vadrun";
 char* toolkitArgv[] = {programName, nullptr};
 
-// freeglut goes on with no display if this returns, so it must not.
-[[noreturn]] void reportOpeningFailure(const char* format, va_list arguments)
+[[noreturn]] void failOpening(const char* reason)
 {
-    std::fprintf(stderr, "Error %s on display \"%s\": ", currentStep, XDisplayName(nullptr));
-    std::vfprintf(stderr, format, arguments);
-    std::fputc('\n', stderr);
+    std::fprintf(stderr, "Error %s on display \"%s\": %s\n", currentStep, XDisplayName(nullptr), reason);
     // Not exit(): freeglut's exit handler would destroy the half-made window
     // and Xlib then print the server's pending refusal after our line. The
     // server destroys the window anyway when the process ends.
     std::_Exit(1);
+}
+
+// freeglut goes on with no display if this returns, so it must not.
+[[noreturn]] void reportOpeningFailure(const char* format, va_list arguments)
+{
+    char reason[512];
+    std::vsnprintf(reason, sizeof reason, format, arguments);
+    failOpening(reason);
+}
+
+// freeglut checks for GLX as soon as it has connected and reports both
+// under one message. A short connection of our own tells the two apart.
+void checkDisplayOffersOpenGL()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        failOpening("cannot open the display");
+    }
+    currentStep = "finding OpenGL (GLX)";
+    int errorBase = 0;
+    int eventBase = 0;
+    const bool glx = glXQueryExtension(display, &errorBase, &eventBase) != False;
+    XCloseDisplay(display);
+    if (!glx) {
+        failOpening("the X server offers no GLX extension");
+    }
+}
+
+// Mesa's llvmpipe takes its buffer size from the window when the context is
+// made current (inside glutCreateWindow, before the window is mapped, so at
+// the size asked for) and a new size only after a swap. A window manager
+// that resizes the window as it maps it (i3 tiles it) would leave the only
+// frame drawn into a buffer of the old size, and no event follows that would
+// replace it. So a first frame drawn for another size is drawn once more,
+// after that swap; this relies on the driver taking the new size there.
+// window_test's ManagedWindow (i3 and the stand-in, no Expose sent) and
+// CountedFrames (one frame without a resize, two with) show it holds.
+void paint()
+{
+    sceneDisplay();
+    if (!painted && (glutGet(GLUT_WINDOW_WIDTH) != clientWidth || glutGet(GLUT_WINDOW_HEIGHT) != clientHeight)) {
+        sceneDisplay();
+    }
+    painted = true;
 }
 
 // A dead or killed X server. Xlib's own handler would print its line and
@@ -69,6 +115,24 @@ void onClose()
 
 }  // namespace
 
+// freeglut maps the window inside glutCreateWindow and offers no call before
+// that, yet a window manager reads WM_CLASS and the rest as the window is
+// mapped (ICCCM wants them there before it leaves the Withdrawn state). So
+// the program defines XMapWindow: exported from the executable, it is the
+// one that libglut's call binds to, and it sets the identity on the window
+// being opened before handing over to Xlib's own. It relies on freeglut
+// mapping its new window with XMapWindow; window_test's IdentifiedWindow
+// reads the identity where the stand-in window manager saw the MapRequest.
+extern "C" int XMapWindow(Display* display, Window window)
+{
+    if (openingTitle != nullptr) {
+        setWindowIdentity(display, window, programName, "Vadrun", openingTitle);
+    }
+    using MapWindow = int (*)(Display*, Window);
+    static const auto xlibMapWindow = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "XMapWindow"));
+    return xlibMapWindow(display, window);
+}
+
 void setDisplayMode(unsigned flags)
 {
     glutMode = (flags & DISPLAY_INDEX) != 0 ? GLUT_INDEX : GLUT_RGBA;
@@ -97,17 +161,24 @@ void openWindow(const char* title)
     glutInitErrorFunc(reportOpeningFailure);
     XSetIOErrorHandler(reportLostConnection);
     currentStep = "connecting to the X server";
+    checkDisplayOffersOpenGL();
+    currentStep = "connecting to the X server";  // freeglut's own connection
     int argc = 1;
     glutInit(&argc, toolkitArgv);
     glutInitDisplayMode(glutMode);
+    currentStep = "finding an OpenGL visual";
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
+        failOpening("no visual offers the display mode asked for");
+    }
     glutInitWindowPosition(windowX, windowY);
     glutInitWindowSize(clientWidth, clientHeight);
     // A close from the window manager returns from the loop, not exit().
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
     currentStep = "creating the window and its OpenGL context";
+    openingTitle = title;
     glutCreateWindow(title);
-    setWindowIdentity(glXGetCurrentDisplay(), glXGetCurrentDrawable(), programName, "Vadrun", title);
+    openingTitle = nullptr;
     glutKeyboardFunc(onKey);
     glutCloseFunc(onClose);
     currentStep = "showing the window";
@@ -120,7 +191,8 @@ void setReshapeHandler(void (*reshape)(int width, int height))
 
 void runEventLoop(void (*display)())
 {
-    glutDisplayFunc(display);
+    sceneDisplay = display;
+    glutDisplayFunc(paint);
     // freeglut's own loop wakes every half minute with nothing to do; this
     // one sleeps on the X connection until an event comes.
     Display* connection = glXGetCurrentDisplay();

@@ -1,11 +1,14 @@
 // Window identity for taskbars and window managers.
 #include "window_identity.h"
 
+#include "window_icon_pixels.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
 void setWindowIdentity(Display* display, Window window, const char* instance, const char* windowClass,
                        const char* title)
@@ -26,5 +29,10 @@ void setWindowIdentity(Display* display, Window window, const char* instance, co
     const long pid = static_cast<long>(getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+
+    // The icon is compiled in: the program reads no files.
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(windowIconPixels),
+                    static_cast<int>(std::size(windowIconPixels)));
     XFlush(display);
 }

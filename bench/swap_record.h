@@ -13,6 +13,9 @@ struct SwapRecord {
     // CLOCK_MONOTONIC when the first swap had returned, so the frame is on
     // the X server's screen.
     std::atomic<std::int64_t> firstSwapNanoseconds;
+    // Swaps that came straight after another, with no X event read between:
+    // frames the program drew again of its own accord, not for an event.
+    std::atomic<std::uint64_t> swapsWithoutEvent;
 };
 
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the record is shared between processes");

@@ -16,7 +16,8 @@ struct OffscreenContext {
     int height = 0;
 };
 
-// Makes a width x height RGB context with depth and stencil buffers current.
+// Makes a width x height RGB context with depth and stencil buffers current,
+// and checks that it is: current, of that size and with no GL error pending.
 // On failure returns false and sets failure to the step that failed.
 bool openOffscreenContext(int width, int height, OffscreenContext& out, const char*& failure);
 
@@ -26,6 +27,14 @@ void closeOffscreenContext(OffscreenContext& context);
 
 // The colour buffer as RGB bytes, top row first.
 std::vector<std::uint8_t> readRgb(int width, int height);
+
+// The same into rgb, width * height * 3 bytes; false with failure set if GL
+// reports an error.
+bool readRgbInto(int width, int height, std::uint8_t* rgb, const char*& failure);
+
+// The name of the first GL error pending, or nullptr if there is none; the
+// pending errors are cleared.
+const char* pendingGlError();
 
 // How often the scene has asked for a buffer swap in this process.
 int swapCount();

@@ -37,7 +37,14 @@ void Main_part()
 
     glPushMatrix();
     placeCube();
+    // Along the outline front and back faces meet at equal depth, and
+    // rounding would let a back face win there. The cube is closed and
+    // convex, its faces counter-clockwise seen from outside, so its back
+    // faces can go. The shadow pass keeps them: it is flat, and its faces
+    // turn either way.
+    glEnable(GL_CULL_FACE);
     drawCube(0);
+    glDisable(GL_CULL_FACE);
     glPopMatrix();
 
     glEnable(GL_BLEND);

@@ -1,5 +1,6 @@
 // Unit vectors, plane normals and the shadow matrix, compared bit for bit
-// with values worked out by hand.
+// with values worked out by hand, and on general inputs with the values of
+// geometry_reference.py beside this file.
 #include "plane.h"
 #include "shadow_matrix.h"
 
@@ -36,6 +37,9 @@ const UnitCase unitCases[] = {
     // Squares above the float range: a float sum would overflow to inf.
     {"squaresOverflowFloat", {3e19f, 4e19f, 0.0f}, {0.6f, 0.8f, 0.0f}},
     {"alreadyUnit", {0.0f, -1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    // General inputs. Dividing by the double length instead of the float
+    // one, or summing the squares in float, changes some component.
+    {"nonPythagorean", {-2.6f, 0.4f, -1.3f}, {-0x1.c5abf6p-1f, 0x1.172ecp-3f, -0x1.c5abf6p-2f}},
 };
 
 class VecteurUnite : public testing::TestWithParam<UnitCase> {};
@@ -69,6 +73,11 @@ const NormalCase normalCases[] = {
     {"verticalPlaneFacingPlusY", {{0, 0, 0}, {0, 0, 2}, {3, 0, 0}}, {0, 1, 0}},
     {"collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
     {"twoEqualPoints", {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}}, {0, 0, 0}},
+    // No component of the edges or of the normal is exact; the double
+    // length, or the cross product in float, changes the normal.
+    {"tiltedPlaneInGeneralPosition",
+     {{-0.1f, 2.9f, -1.6f}, {1.4f, -2.5f, -2.0f}, {2.5f, -1.7f, 1.6f}},
+     {-0x1.cd240ap-1f, -0x1.19b378p-2f, 0x1.586894p-2f}},
 };
 
 class PlaneNormal : public testing::TestWithParam<NormalCase> {};
@@ -115,6 +124,17 @@ const MatrixCase matrixCases[] = {
      {0, 0, 0, 0, 0, 0, 0, 0, -2, -3, 0, -1, 0, 0, 0, 0}},
     {"collinearPointsGiveZero", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 15, 1}, {}},
     {"equalPointsGiveZero", {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}}, {0, 0, 15, 1}, {}},
+    // The tilted plane above and a light off every axis on its normal's
+    // side. Each of these changes alters some element: the double length,
+    // d anchored at P0 instead of P2, k from the unrounded d, and any of the
+    // sums and products formed in float.
+    {"tiltedPlaneAndLightOffEveryAxis",
+     {{-0.1f, 2.9f, -1.6f}, {1.4f, -2.5f, -2.0f}, {2.5f, -1.7f, 1.6f}},
+     {1.0f, 3.4f, 10.2f, 1.0f},
+     {0x1.dede2p+1f, 0x1.87f83cp+1f, 0x1.25fa2cp+3f, 0x1.cd240ap-1f,       // column 0
+      0x1.19b378p-2f, 0x1.e34e32p+1f, 0x1.672b38p+1f, 0x1.19b378p-2f,      // column 1
+      -0x1.586894p-2f, -0x1.24bf4cp+0f, -0x1.2e2746p-1f, -0x1.586894p-2f,  // column 2
+      -0x1.3ef08ap+0f, -0x1.0f1942p+2f, -0x1.96a5e2p+3f, 0x1.9839b2p+0f}},  // column 3
 };
 
 class ShadowMatrix : public testing::TestWithParam<MatrixCase> {};

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -42,6 +44,8 @@ bool ChildProcess::start(const Spawn& spawn)
     std::vector<char*> argv = pointers(spawn.argv);
     std::vector<char*> environment = pointers(spawn.environment);
     const char* errorPath = spawn.errorFile.empty() ? "/dev/null" : spawn.errorFile.c_str();
+    const char* outputPath = spawn.outputFile.empty() ? "/dev/null" : spawn.outputFile.c_str();
+    const rlimit addressSpace = {spawn.addressSpace, spawn.addressSpace};
     const pid_t parent = getpid();
 
     pid_ = fork();
@@ -57,9 +61,16 @@ bool ChildProcess::start(const Spawn& spawn)
         }
         const int null = open("/dev/null", O_RDWR);
         const int error = open(errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int output = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
+        dup2(output < 0 ? null : output, STDOUT_FILENO);
         dup2(error < 0 ? null : error, STDERR_FILENO);
+        if (spawn.addressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            _exit(126);
+        }
+        if (!spawn.workingDirectory.empty() && chdir(spawn.workingDirectory.c_str()) != 0) {
+            _exit(126);
+        }
         for (int fd = 3; fd < 1024; ++fd) {
             if (fd != spawn.inheritedFd) {
                 close(fd);
@@ -112,29 +123,35 @@ void ChildProcess::stop()
 
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names)
 {
-    std::vector<std::string> drops = names;
-    for (const char* assignment : testEnvironment) {
-        drops.push_back(nameOf(assignment));
-    }
+    const auto named = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const auto inTestEnvironment = [](const std::string& name) {
+        return std::any_of(std::begin(testEnvironment), std::end(testEnvironment),
+                           [&name](const char* assignment) { return nameOf(assignment) == name; });
+    };
     std::vector<std::string> result;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        const std::string name = nameOf(entry);
-        bool dropped = false;
-        for (const std::string& drop : drops) {
-            dropped = dropped || name == drop;
-        }
-        if (!dropped) {
-            result.push_back(entry);
+        const std::string name = nameOf(*variable);
+        if (!named(name) && !inTestEnvironment(name)) {
+            result.emplace_back(*variable);
         }
     }
-    result.insert(result.end(), std::begin(testEnvironment), std::end(testEnvironment));
+    for (const char* assignment : testEnvironment) {
+        if (!named(nameOf(assignment))) {
+            result.emplace_back(assignment);
+        }
+    }
     return result;
 }
 
 std::vector<std::string> environmentOnDisplay(const std::string& display, const std::vector<std::string>& extra)
 {
-    std::vector<std::string> result = environmentWithout({"DISPLAY"});
+    std::vector<std::string> replaced = {"DISPLAY"};
+    for (const std::string& assignment : extra) {
+        replaced.push_back(nameOf(assignment));
+    }
+    std::vector<std::string> result = environmentWithout(replaced);
     if (!display.empty()) {
         result.push_back("DISPLAY=" + display);
     }

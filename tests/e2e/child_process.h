@@ -14,6 +14,9 @@ struct Spawn {
     std::vector<std::string> environment;  // NAME=value, the child's whole environment
     std::string errorFile;                 // standard error goes here; empty: discarded
     int inheritedFd = -1;                  // one more descriptor the child keeps open
+    std::string outputFile{};              // standard output goes here; empty: discarded
+    unsigned long long addressSpace = 0;   // the child's RLIMIT_AS in bytes; 0: the test's own
+    std::string workingDirectory{};        // empty: the test's own
 };
 
 class ChildProcess {
@@ -44,11 +47,13 @@ private:
 };
 
 // The test's own environment without the named variables, and with the
-// home, configuration and caches of whatever it starts in the build folder.
+// home, configuration and caches of whatever it starts in the build folder
+// unless they are among the names.
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names);
 
 // The test's own environment with DISPLAY set to display (unset if empty)
-// and the extra NAME=value assignments added.
+// and the extra NAME=value assignments added, each in place of any other
+// value of its name.
 std::vector<std::string> environmentOnDisplay(const std::string& display,
                                               const std::vector<std::string>& extra = {});
 

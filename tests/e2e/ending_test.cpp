@@ -24,18 +24,20 @@ void pressEscape(Display* display, Window window)
 
 struct Ending {
     const char* name;
-    bool windowManager;
+    WindowManager windowManager;
     void (*end)(Display*, Window);
 };
 
 void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
 
 const Ending endings[] = {
-    {"escape", false, pressEscape},
-    {"escapeUnderOpenbox", true, pressEscape},
+    {"escape", WindowManager::none, pressEscape},
+    {"escapeUnderOpenbox", WindowManager::openbox, pressEscape},
+    {"escapeUnderI3", WindowManager::i3, pressEscape},
     // With no window manager the test sends the request one would send.
-    {"deleteWindowRequest", false, sendDeleteWindow},
-    {"closedByOpenbox", true, askWindowManagerToClose},
+    {"deleteWindowRequest", WindowManager::none, sendDeleteWindow},
+    {"closedByOpenbox", WindowManager::openbox, askWindowManagerToClose},
+    {"closedByI3", WindowManager::i3, askWindowManagerToClose},
 };
 
 class EndedProgram : public ProgramOnX, public testing::WithParamInterface<Ending> {};
@@ -46,7 +48,8 @@ TEST_P(EndedProgram, ExitsWithStatus0WithinTwoSeconds)
     options.windowManager = GetParam().windowManager;
     ASSERT_NO_FATAL_FAILURE(startServer(options));
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+    const Area client = clientArea(x(), window);  // i3 tiles it
+    ASSERT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
 
     GetParam().end(x(), window);
     expectCleanExit();
@@ -66,7 +69,7 @@ struct OpeningFailure {
     DisplayVariable display;
     XServerOptions server;
     std::vector<std::string> environment;
-    const char* failure;  // what the error line must name
+    const char* failure;  // the step the error line must name
 };
 
 void PrintTo(const OpeningFailure& c, std::ostream* out) { *out << c.name; }
@@ -75,9 +78,14 @@ const OpeningFailure openingFailures[] = {
     {"noDisplayVariable", DisplayVariable::unset, {}, {}, "connecting to the X server"},
     {"malformedDisplayName", DisplayVariable::malformed, {}, {}, "connecting to the X server"},
     {"noSuchScreen", DisplayVariable::missingScreen, {}, {}, "connecting to the X server"},
-    {"serverWithoutGlx", DisplayVariable::server, {"1280x1024x24", {"-extension", "GLX"}, false}, {}, "GLX"},
-    // Xvfb offers GLX on no 8-bit visual.
-    {"eightBitScreen", DisplayVariable::server, {"640x480x8", {}, false}, {}, "GLX"},
+    // The connection works; what is missing is OpenGL on it.
+    {"serverWithoutGlx",
+     DisplayVariable::server,
+     {"1280x1024x24", {"-extension", "GLX"}, WindowManager::none},
+     {},
+     "finding OpenGL (GLX)"},
+    // Xvfb offers no GLX on an 8-bit screen.
+    {"eightBitScreen", DisplayVariable::server, {"640x480x8", {}, WindowManager::none}, {}, "finding OpenGL (GLX)"},
     // Xvfb refuses indirect contexts unless started with +iglx.
     {"contextRefused",
      DisplayVariable::server,
@@ -106,7 +114,8 @@ TEST_P(FailedOpening, WritesOneErrorLineAndExitsWithStatus1)
 
     const std::string output = program.errorOutput();
     EXPECT_TRUE(isOneErrorLine(output, display));
-    EXPECT_NE(output.find(failure.failure), std::string::npos) << output;
+    const std::string step = std::string("Error ") + failure.failure + " on display";
+    EXPECT_EQ(output.rfind(step, 0), 0U) << "does not name the step \"" << failure.failure << "\":\n" << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedOpening, testing::ValuesIn(openingFailures), caseName<OpeningFailure>);

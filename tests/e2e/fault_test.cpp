@@ -26,17 +26,17 @@ using std::chrono::seconds;
 
 struct ServerDeath {
     const char* name;
-    bool windowManager;
+    WindowManager windowManager;
     int signal;
 };
 
 void PrintTo(const ServerDeath& c, std::ostream* out) { *out << c.name; }
 
 const ServerDeath serverDeaths[] = {
-    {"killed", false, SIGKILL},
-    {"shutDown", false, SIGTERM},
-    {"killedUnderOpenbox", true, SIGKILL},
-    {"shutDownUnderOpenbox", true, SIGTERM},
+    {"killed", WindowManager::none, SIGKILL},
+    {"shutDown", WindowManager::none, SIGTERM},
+    {"killedUnderOpenbox", WindowManager::openbox, SIGKILL},
+    {"shutDownUnderOpenbox", WindowManager::openbox, SIGTERM},
 };
 
 class DyingServer : public ProgramOnX, public testing::WithParamInterface<ServerDeath> {};

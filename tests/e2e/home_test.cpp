@@ -1,6 +1,7 @@
 // What the tests start keeps its files in the build folder: with the test's
-// own HOME, XDG folders and Mesa cache pointed at a home of its own, openbox
-// and vadrun drawing under it leave that home empty.
+// own HOME, XDG folders and Mesa cache pointed at a home of its own, each
+// window manager and vadrun drawing under it leave that home empty.
+#include "case_name.h"
 #include "child_process.h"
 #include "program_on_x.h"
 #include "temporary_directory.h"
@@ -46,9 +47,21 @@ std::string valueIn(const std::vector<std::string>& environment, const std::stri
     return "";
 }
 
-class UsersHome : public ProgramOnX {};
+struct Manager {
+    const char* name;
+    WindowManager manager;
+};
 
-TEST_F(UsersHome, StaysEmptyWhileOpenboxAndVadrunRun)
+void PrintTo(const Manager& c, std::ostream* out) { *out << c.name; }
+
+const Manager managers[] = {
+    {"openbox", WindowManager::openbox},
+    {"i3", WindowManager::i3},
+};
+
+class UsersHome : public ProgramOnX, public testing::WithParamInterface<Manager> {};
+
+TEST_P(UsersHome, StaysEmptyWhileAWindowManagerAndVadrunRun)
 {
     const TemporaryDirectory home("home");
     ASSERT_FALSE(home.path().empty());
@@ -57,17 +70,21 @@ TEST_F(UsersHome, StaysEmptyWhileOpenboxAndVadrunRun)
     }
 
     XServerOptions options;
-    options.windowManager = true;
+    options.windowManager = GetParam().manager;
     ASSERT_NO_FATAL_FAILURE(startServer(options));
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+    // i3 tiles: the scene at whatever size the manager gave the window.
+    const Area area = clientArea(x(), window);
+    ASSERT_TRUE(showsScene(waitForScene(area.width, area.height), area.width, area.height));
     program.stop();
     server.stop();
 
     EXPECT_EQ(filesBelow(home.path()), std::vector<std::string>{});
     // They did write: into the home the harness gives them.
-    const std::string buildHome = valueIn(environmentWithout({}), "XDG_CACHE_HOME");
-    EXPECT_TRUE(fs::exists(buildHome + "/openbox/openbox.log")) << "no openbox log in " << buildHome;
+    const std::string buildCache = valueIn(environmentWithout({}), "XDG_CACHE_HOME");
+    EXPECT_TRUE(fs::exists(buildCache + "/mesa_shader_cache")) << "no shader cache in " << buildCache;
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, UsersHome, testing::ValuesIn(managers), caseName<Manager>);
 
 }  // namespace

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartedWithJunk, testing::ValuesIn(startups), ca
 class IdleProgram : public ProgramOnX {};
 
 // No timer, no idle handler, no polling: between events the process sleeps.
+// A loop that spins without ever sleeping has no wake-ups to count (see
+// idle_test.cpp) and may go unpreempted on an idle core; its CPU time shows.
 TEST_F(IdleProgram, UsesNoCpuTime)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());

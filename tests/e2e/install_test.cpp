@@ -1,6 +1,7 @@
 // Installing: `cmake --install` of this build into a staging prefix puts
-// vadrun and vadrun-snapshot in its bin/, and the staged vadrun on a private
-// Xvfb opens its window, shows the scene and ends on Escape with status 0.
+// vadrun and vadrun-snapshot in its bin/ and the rest under its share/, and
+// the staged vadrun on a private Xvfb opens its window, shows the scene and
+// ends on Escape with status 0.
 #include "child_process.h"
 #include "program_on_x.h"
 #include "temporary_directory.h"
@@ -10,12 +11,14 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if !defined(CMAKE_COMMAND_PATH) || !defined(BUILD_DIRECTORY)
 #error "CMAKE_COMMAND_PATH and BUILD_DIRECTORY name cmake and the build to install"
@@ -73,6 +76,32 @@ TEST_F(StagedInstall, PutsBothProgramsInBin)
 {
     EXPECT_TRUE(isExecutableFile(stage_ / "bin" / "vadrun"));
     EXPECT_TRUE(isExecutableFile(stage_ / "bin" / "vadrun-snapshot"));
+}
+
+// Everything else goes under the prefix's share/, where desktops, man and
+// software centres look for it, with nothing beside it.
+TEST_F(StagedInstall, PutsTheDesktopFilesManualPagesAndDocumentsUnderShare)
+{
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage_ / "share")) {
+        if (entry.is_regular_file()) {
+            files.push_back(fs::relative(entry.path(), stage_).string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> expected = {
+        "share/applications/vadrun.desktop",
+        "share/doc/vadrun/changelog.gz",
+        "share/doc/vadrun/copyright",
+        "share/icons/hicolor/128x128/apps/vadrun.png",
+        "share/icons/hicolor/256x256/apps/vadrun.png",
+        "share/icons/hicolor/48x48/apps/vadrun.png",
+        "share/icons/hicolor/64x64/apps/vadrun.png",
+        "share/man/man1/vadrun-snapshot.1.gz",
+        "share/man/man1/vadrun.1.gz",
+        "share/metainfo/vadrun.metainfo.xml",
+    };
+    EXPECT_EQ(files, expected);
 }
 
 TEST_F(StagedInstall, StagedVadrunShowsTheSceneAndEndsOnEscape)

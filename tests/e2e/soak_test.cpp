@@ -1,8 +1,9 @@
 // A long run of the real program under openbox: a thousand resizes from 1 x 1
 // to 1200 x 900, two hundred exposures by another window and fifty iconify
-// and restore cycles, played twice. It keeps painting, shows the first
+// and restore cycles, played three times. It keeps painting, shows the first
 // picture again at 500 x 500, holds on to no memory per event and still ends
 // on Escape.
+#include "heap_watch.h"
 #include "program_on_x.h"
 #include "resident_memory.h"
 #include "window_actions.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -35,14 +37,25 @@ constexpr int maxHeight = 900;
 constexpr int checkEvery = 100;
 // Below this the picture is too small for the probes; a paint is enough.
 constexpr int smallestProbed = 200;
+// The first round also fills caches and pools that stay; the later ones show
+// what each event keeps.
+constexpr int rounds = 3;
+// What the program may add to its heap in a round after the first: a block
+// for each 19 of the round's 1250 events, 26 bytes for each. Rounds of the
+// sound program differ by a dozen blocks and a few KiB, loaded or not.
+constexpr std::int64_t allowedHeapBlocks = 64;
+constexpr std::int64_t allowedHeapBytes = std::int64_t{32} * 1024;
+// Resident memory also tells of pages taken outside malloc, but the pages
+// that malloc and Mesa keep or drop vary with the machine's load, by several
+// hundred KiB in one round. A leak grows it in every round; noise does not.
 constexpr long allowedGrowthKiB = 256;
-// AddressSanitizer holds freed memory in its quarantine, so there resident
-// memory grows by megabytes whatever the program keeps; in that build
+// AddressSanitizer replaces malloc and holds freed memory in its quarantine,
+// so there neither count tells what the program keeps; in that build
 // LeakSanitizer checks for leaks at exit instead.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool residentMemoryTellsLeaks = false;
+constexpr bool memoryTellsLeaks = false;
 #else
-constexpr bool residentMemoryTellsLeaks = true;
+constexpr bool memoryTellsLeaks = true;
 #endif
 // glibc's malloc raises its mmap threshold whenever a large block is freed,
 // so freed frame buffers stay resident and identical rounds differ by
@@ -90,12 +103,20 @@ protected:
     void SetUp() override
     {
         XServerOptions options;
-        options.windowManager = true;
+        options.windowManager = WindowManager::openbox;
         // Room for the largest client with openbox's frame around it, so
         // that the whole window stays on the screen for XGetImage.
         options.screen = "1600x1200x24";
         ASSERT_NO_FATAL_FAILURE(startServer(options));
-        ASSERT_NO_FATAL_FAILURE(launch({}, {steadyMalloc}));
+        std::vector<std::string> environment = {steadyMalloc};
+        if (memoryTellsLeaks) {
+            const std::string failure = heap.open(HEAP_RECORD_DIRECTORY);
+            ASSERT_EQ(failure, "");
+            for (const std::string& variable : heap.environment(HEAP_COUNTER_PATH)) {
+                environment.push_back(variable);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(launch({}, environment));
         watchWindow(x(), window);
     }
 
@@ -141,6 +162,12 @@ protected:
     }
 
     Size size = {500, 500};
+    HeapWatch heap;
+};
+
+struct AfterRound {
+    HeapFigures heap;
+    long residentKiB;
 };
 
 TEST_F(SoakedProgram, KeepsPaintingTheSamePictureInTheSameMemoryAndEndsOnEscape)
@@ -152,27 +179,43 @@ TEST_F(SoakedProgram, KeepsPaintingTheSamePictureInTheSameMemoryAndEndsOnEscape)
     ASSERT_TRUE(showsScene(first, 500, 500));
     const Plan plan = planSoak(seed);
 
-    // The first round also fills caches and pools that stay; only the second
-    // shows what each event keeps.
-    long resident[2] = {0, 0};
-    for (long& kib : resident) {
+    std::vector<AfterRound> after;
+    for (int round = 0; round < rounds; ++round) {
         ASSERT_NO_FATAL_FAILURE(play(plan));
         size = {500, 500};
         ASSERT_TRUE(resizeAndWait(x(), window, 500, 500, actionTimeout));
         ASSERT_TRUE(waitForRepaint(500, 500));
         EXPECT_TRUE(samePicture(first, waitForScene(500, 500)));
-        kib = residentKiB(program.pid());
+        after.push_back({heap.now(), residentKiB(program.pid())});
     }
-    const long growth = resident[1] - resident[0];
     const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
-    RecordProperty("events", static_cast<int>(2 * plan.actions.size()));
-    RecordProperty("residentAfterFirstKiB", std::to_string(resident[0]));
-    RecordProperty("residentAfterSecondKiB", std::to_string(resident[1]));
+    RecordProperty("events", static_cast<int>(rounds * plan.actions.size()));
     RecordProperty("soakMilliseconds", std::to_string(took.count()));
-    std::printf("soak: %zu events in %lld ms; resident %ld KiB after the first round, %ld KiB after the second\n",
-                2 * plan.actions.size(), static_cast<long long>(took.count()), resident[0], resident[1]);
-    if (residentMemoryTellsLeaks) {
-        EXPECT_LT(growth, allowedGrowthKiB) << "resident memory grew by " << growth << " KiB in the second round";
+    std::printf("soak: %zu events in %lld ms\n", rounds * plan.actions.size(), static_cast<long long>(took.count()));
+    for (int round = 0; round < rounds; ++round) {
+        const AfterRound& a = after[static_cast<std::size_t>(round)];
+        const std::string prefix = "afterRound" + std::to_string(round + 1);
+        RecordProperty(prefix + "HeapBlocks", std::to_string(a.heap.blocks));
+        RecordProperty(prefix + "HeapBytes", std::to_string(a.heap.bytes));
+        RecordProperty(prefix + "ResidentKiB", std::to_string(a.residentKiB));
+        std::printf("  after round %d: %lld heap blocks, %lld heap bytes, %ld KiB resident\n", round + 1,
+                    static_cast<long long>(a.heap.blocks), static_cast<long long>(a.heap.bytes), a.residentKiB);
+    }
+    if (memoryTellsLeaks) {
+        bool residentGrewEveryRound = true;
+        for (std::size_t round = 1; round < after.size(); ++round) {
+            const AfterRound& before = after[round - 1];
+            const AfterRound& now = after[round];
+            EXPECT_LE(now.heap.blocks - before.heap.blocks, allowedHeapBlocks)
+                << "the program kept " << now.heap.blocks - before.heap.blocks << " more heap blocks in round "
+                << round + 1;
+            EXPECT_LE(now.heap.bytes - before.heap.bytes, allowedHeapBytes)
+                << "the program kept " << now.heap.bytes - before.heap.bytes << " more heap bytes in round "
+                << round + 1;
+            residentGrewEveryRound = residentGrewEveryRound && now.residentKiB - before.residentKiB > allowedGrowthKiB;
+        }
+        EXPECT_FALSE(residentGrewEveryRound) << "resident memory grew by more than " << allowedGrowthKiB
+                                             << " KiB in every round after the first";
     }
 
     pressKeys(x(), window, {XK_Escape});

@@ -72,12 +72,3 @@ bool restoreAndWait(Display* display, Window window, std::chrono::milliseconds t
         display, [&] { return windowState(display, window) == NormalState && viewable(display, window); },
         timeout);
 }
-
-long windowState(Display* display, Window window)
-{
-    const WindowProperty state = windowProperty(display, window, "WM_STATE");
-    if (state.type != "WM_STATE" || state.format != 32 || state.numbers.empty()) {
-        return WithdrawnState;
-    }
-    return static_cast<long>(state.numbers[0]);
-}

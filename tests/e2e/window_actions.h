@@ -26,7 +26,3 @@ bool iconifyAndWait(Display* display, Window window, std::chrono::milliseconds t
 // Maps the window again, as a client restores itself, and waits until it is
 // normal and viewable.
 bool restoreAndWait(Display* display, Window window, std::chrono::milliseconds timeout);
-
-// The state the window manager has put in WM_STATE: NormalState,
-// IconicState, or WithdrawnState when there is none.
-long windowState(Display* display, Window window);

@@ -1,26 +1,40 @@
 // The window as the X server and a window manager see it: its title, what
 // it tells taskbars about itself, its size and place, and the scene it
 // shows, first and after being uncovered or resized.
+#include "png_file.h"
 #include "program_on_x.h"
+#include "swap_record.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#ifndef ICON_DIRECTORY
+#error "ICON_DIRECTORY names the folder of the desktop icons"
+#endif
 
 namespace {
 
 struct Setting {
     const char* name;
-    bool windowManager;
+    WindowManager windowManager;
 };
 
 void PrintTo(const Setting& c, std::ostream* out) { *out << c.name; }
 
 const Setting settings[] = {
-    {"noWindowManager", false},
-    {"openbox", true},
+    {"noWindowManager", WindowManager::none},
+    {"openbox", WindowManager::openbox},
 };
 
 class OpenedWindow : public ProgramOnX, public testing::WithParamInterface<Setting> {
@@ -64,6 +78,58 @@ TEST_P(OpenedWindow, TellsTheDesktopItsClassNameAndProcess)
     EXPECT_EQ(pid.numbers, std::vector<unsigned long>{static_cast<unsigned long>(program.pid())});
 }
 
+// Whether the pixels of an icon in _NET_WM_ICON, from item at on, are those
+// of the icon file of that size.
+testing::AssertionResult isIconFile(const std::vector<unsigned long>& items, std::size_t at, int size)
+{
+    const std::string path = ICON_DIRECTORY "/vadrun-" + std::to_string(size) + ".png";
+    const ArgbImage expected = readPngArgb(path);
+    if (expected.width != size || expected.height != size) {
+        return testing::AssertionFailure() << "no " << size << " x " << size << " icon in " << path;
+    }
+    int wrong = 0;
+    std::ostringstream first;
+    for (std::size_t i = 0; i < expected.argb.size(); ++i) {
+        if (items[at + i] != expected.argb[i] && wrong++ == 0) {
+            first << std::hex << "first at (" << std::dec << i % size << ", " << i / size << "): expected 0x"
+                  << std::hex << expected.argb[i] << ", seen 0x" << items[at + i];
+        }
+    }
+    if (wrong != 0) {
+        return testing::AssertionFailure() << wrong << " pixels of the " << size << " x " << size
+                                           << " icon differ from " << path << "; " << first.str();
+    }
+    return testing::AssertionSuccess();
+}
+
+// _NET_WM_ICON holds, one after another, each size's width, height and ARGB
+// pixels: taskbars show it. The window carries the desktop entry's icon at 48
+// and 64 pixels, pixel for pixel.
+TEST_P(OpenedWindow, CarriesTheDesktopIcon)
+{
+    ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+
+    const WindowProperty icon = windowProperty(x(), window, "_NET_WM_ICON");
+    EXPECT_EQ(icon.type, "CARDINAL");
+    ASSERT_EQ(icon.format, 32) << "no _NET_WM_ICON";
+    std::vector<std::pair<unsigned long, unsigned long>> sizes;
+    std::size_t at = 0;
+    while (at + 2 <= icon.numbers.size()) {
+        const unsigned long width = icon.numbers[at];
+        const unsigned long height = icon.numbers[at + 1];
+        at += 2;
+        sizes.emplace_back(width, height);
+        ASSERT_LE(width * height, icon.numbers.size() - at) << width << " x " << height << " icon cut short";
+        if (width == height) {
+            EXPECT_TRUE(isIconFile(icon.numbers, at, static_cast<int>(width)));
+        }
+        at += width * height;
+    }
+    EXPECT_EQ(at, icon.numbers.size()) << "items left over after the last icon";
+    const std::vector<std::pair<unsigned long, unsigned long>> expectedSizes = {{48, 48}, {64, 64}};
+    EXPECT_EQ(sizes, expectedSizes);
+}
+
 TEST_P(OpenedWindow, HasA500By500ClientArea)
 {
     const Area client = clientArea(x(), window);
@@ -79,7 +145,7 @@ TEST_P(OpenedWindow, HasItsOuterCornerAt100And100)
 
     const Area client = clientArea(x(), window);
     const FrameExtents frame = frameExtents(x(), window);
-    if (GetParam().windowManager) {
+    if (GetParam().windowManager != WindowManager::none) {
         ASSERT_TRUE(frame.present) << "openbox set no _NET_FRAME_EXTENTS";
         EXPECT_GT(frame.top, 0) << "no title bar";
         EXPECT_EQ(client.x - frame.left, 100);
@@ -108,6 +174,130 @@ TEST_P(OpenedWindow, PaintsTheSceneAgainWhenUncovered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, OpenedWindow, testing::ValuesIn(settings), caseName<Setting>);
+
+// Managers that resize the window as they map it, before its first paint:
+// i3 tiles it to fill the screen, the stand-in makes it 800 x 600. The slow
+// stand-in takes the screen 2 s after it names itself, so the harness must
+// wait until it manages windows.
+const Setting resizingManagers[] = {
+    {"i3", WindowManager::i3},
+    {"standIn", WindowManager::standIn},
+    {"slowStandIn", WindowManager::slowStandIn},
+};
+
+using ManagedWindow = OpenedWindow;
+
+// The first paint is the only one: nothing here sends an Expose, and no
+// event comes after it that would paint again.
+TEST_P(ManagedWindow, FirstPaintShowsTheSceneAtTheManagedSize)
+{
+    const Area client = clientArea(x(), window);
+    EXPECT_FALSE(client.width == 500 && client.height == 500) << "the window manager did not resize the window";
+    EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ManagedWindow, testing::ValuesIn(resizingManagers), caseName<Setting>);
+
+// A manager reads a window's identity once, at its MapRequest, to match
+// its rules; the stand-in writes down what it read there.
+using IdentifiedWindow = OpenedWindow;
+
+TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
+{
+    std::ostringstream expected;
+    expected << "MapRequest 0x" << std::hex << window << std::dec
+             << " WM_CLASS=vadrun,Vadrun _NET_WM_NAME=Vadrun _NET_WM_PID=" << program.pid() << "\n";
+    const std::string seen = server.windowManagerOutput();
+    EXPECT_NE(seen.find(expected.str()), std::string::npos) << "expected the line\n"
+                                                             << expected.str() << "the manager wrote:\n"
+                                                             << seen;
+}
+
+#ifndef SWAP_COUNTER
+#error "SWAP_COUNTER names the library that counts a program's buffer swaps"
+#endif
+
+struct FrameCount {
+    const char* name;
+    WindowManager windowManager;
+    std::uint64_t framesDrawnAgain;
+};
+
+void PrintTo(const FrameCount& c, std::ostream* out) { *out << c.name; }
+
+// The first paint draws one frame; the program draws it once more, with no
+// event between, only when the window was resized before it (the driver
+// takes a new size only at a swap). How many frames the window's first
+// events bring depends on how they are batched, so that total is not counted.
+const FrameCount frameCounts[] = {
+    {"noWindowManager", WindowManager::none, 0},
+    {"standIn", WindowManager::standIn, 1},
+};
+
+class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
+
+// Adds a library to LD_PRELOAD for the processes started while it lives,
+// after those the test itself was given (the sanitizer build preloads one).
+class Preload {
+public:
+    explicit Preload(const std::string& library)
+    {
+        const char* given = std::getenv("LD_PRELOAD");
+        given_ = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+        setenv("LD_PRELOAD", (given_ ? *given_ + ":" : std::string()).append(library).c_str(), 1);
+    }
+    Preload(const Preload&) = delete;
+    Preload& operator=(const Preload&) = delete;
+    Preload(Preload&&) = delete;
+    Preload& operator=(Preload&&) = delete;
+    ~Preload()
+    {
+        if (given_) {
+            setenv("LD_PRELOAD", given_->c_str(), 1);
+        } else {
+            unsetenv("LD_PRELOAD");
+        }
+    }
+
+private:
+    std::optional<std::string> given_;
+};
+
+// Counted over the whole run, up to its end, so the count is final and no
+// wait decides it.
+TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
+{
+    std::string record = SWAP_RECORD_DIRECTORY "/swaps-XXXXXX";
+    const int fd = mkstemp(record.data());
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, sizeof(SwapRecord)) == 0;
+    close(fd);
+    ASSERT_TRUE(sized);
+
+    XServerOptions options;
+    options.windowManager = GetParam().windowManager;
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    {
+        const Preload counter(SWAP_COUNTER);
+        ASSERT_NO_FATAL_FAILURE(launch({}, {std::string(swapRecordVariable) + "=" + record}));
+    }
+    const Area client = clientArea(x(), window);
+    EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
+    sendDeleteWindow(x(), window);
+    expectCleanExit();
+
+    SwapRecord counted{};
+    std::ifstream(record, std::ios::binary).read(reinterpret_cast<char*>(&counted), sizeof counted);
+    unlink(record.c_str());
+    EXPECT_GE(counted.swaps.load(), 1U) << "frames drawn from start to close";
+    EXPECT_EQ(counted.swapsWithoutEvent.load(), GetParam().framesDrawnAgain)
+        << "frames drawn straight after another, with no event between";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, CountedFrames, testing::ValuesIn(frameCounts), caseName<FrameCount>);
+
+INSTANTIATE_TEST_SUITE_P(Managers, IdentifiedWindow, testing::ValuesIn(resizingManagers + 1, std::end(resizingManagers)),
+                         caseName<Setting>);
 
 struct Size {
     int width;

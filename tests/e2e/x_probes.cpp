@@ -20,8 +20,10 @@ RawProperty readProperty(Display* display, Window window, const char* name)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType,
-                           &property.type, &format, &count, &after, &data) != Success) {
+    // Up to 4 MiB: an icon holds thousands of items.
+    const long longestProperty = 1L << 20;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, longestProperty, False,
+                           AnyPropertyType, &property.type, &format, &count, &after, &data) != Success) {
         property.type = None;
     }
     property.value.format = format;
@@ -32,8 +34,11 @@ RawProperty readProperty(Display* display, Window window, const char* name)
         const auto* items = reinterpret_cast<const unsigned short*>(data);
         property.value.numbers.assign(items, items + count);
     } else if (property.type != None && format == 32) {
+        // Xlib widens the 32-bit items with their sign; the server's are unsigned.
         const auto* items = reinterpret_cast<const unsigned long*>(data);
-        property.value.numbers.assign(items, items + count);
+        for (unsigned long i = 0; i < count; ++i) {
+            property.value.numbers.push_back(items[i] & 0xffffffffUL);
+        }
     }
     if (data != nullptr) {
         XFree(data);
@@ -171,6 +176,15 @@ WindowProperty windowProperty(Display* display, Window window, const char* name)
         }
     }
     return property.value;
+}
+
+long windowState(Display* display, Window window)
+{
+    const WindowProperty state = windowProperty(display, window, "WM_STATE");
+    if (state.type != "WM_STATE" || state.format != 32 || state.numbers.empty()) {
+        return WithdrawnState;
+    }
+    return static_cast<long>(state.numbers[0]);
 }
 
 ClassHint classHint(Display* display, Window window)

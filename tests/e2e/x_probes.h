@@ -38,6 +38,10 @@ struct WindowProperty {
 
 WindowProperty windowProperty(Display* display, Window window, const char* name);
 
+// The state the window manager has put in WM_STATE: NormalState,
+// IconicState, or WithdrawnState when there is none.
+long windowState(Display* display, Window window);
+
 // WM_CLASS as XGetClassHint reads it.
 struct ClassHint {
     bool present;

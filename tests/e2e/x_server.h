@@ -1,5 +1,5 @@
-// A private Xvfb for one test, optionally with openbox managing it, and the
-// test's own connection to it.
+// A private Xvfb for one test, optionally with a window manager on it, and
+// the test's own connection to it.
 #pragma once
 
 // GoogleTest before Xlib, whose None and Bool macros would break it.

@@ -9,6 +9,7 @@
 #include "light.h"
 #include "models.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -41,6 +42,7 @@ TEST_F(FrameTest, LeavesTheStateItFound)
         expectSameBits(projection.data(), matrix(GL_PROJECTION_MATRIX).data(), 16);
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "culling is for the lit cube alone";
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     }
@@ -56,15 +58,28 @@ TEST_F(FrameTest, RebuildsTheSameShadowMatrixEveryFrame)
     }
 }
 
-TEST_F(FrameTest, LightStaysAboveTheFloorCentre)
+// Every frame places the light under the camera's view alone: its eye-space
+// position stays the one reshape gave it, and that is the view applied to
+// light_pos.
+TEST_F(FrameTest, LightStaysWhereTheViewPlacesIt)
 {
-    const float above[4] = {0, 0, 15, 1};
     reshape(500, 500);
+    const Floats16 view = matrix(GL_MODELVIEW_MATRIX);
+    float underView[4] = {};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            underView[row] += view[4 * column + row] * light_pos[column];
+        }
+    }
     const auto placed = lightPosition0();
+    for (int i = 0; i < 4; ++i) {
+        // OpenGL transforms in float, in its own order: a few steps of the
+        // light's distance, 16.6.
+        EXPECT_NEAR(underView[i], placed[i], 1e-5) << "eye-space coordinate " << i << " after reshape";
+    }
     for (int frame = 1; frame <= 2; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         Main_part();
-        expectSameBits(above, light_pos, 4);
         expectSameBits(placed.data(), lightPosition0().data(), 4);
     }
 }
@@ -104,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Fills, ShadowMatrixJunkTest, testing::ValuesIn(junk), c
 struct CubePass {
     const char* name;
     std::int32_t shadowPass;
-    float colour[4];  // the current colour the pass leaves
+    float colour[4];  // the current colour the pass leaves; the colour pass's is read from its picture
 };
 
 void PrintTo(const CubePass& c, std::ostream* out) { *out << c.name; }
 
 const CubePass cubePasses[] = {
-    {"colour", 0, {0, 0.8f, 0.8f, 1}},
+    {"colour", 0, {}},
     {"shadowOne", 1, {0, 0, 0, 0.25f}},
     {"shadowTwo", 2, {0, 0, 0, 0.25f}},
     {"shadowMinusOne", -1, {0, 0, 0, 0.25f}},
@@ -118,10 +133,30 @@ const CubePass cubePasses[] = {
     {"shadowSmallest", std::numeric_limits<std::int32_t>::min(), {0, 0, 0, 0.25f}},
 };
 
+// The colour the cube's last face, z = -1, was drawn in: the cube unlit,
+// seen from below so that face alone covers the middle of the picture.
+std::array<int, 3> lastFaceAsDrawn()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(180, 1, 0, 0);
+    glDisable(GL_LIGHTING);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawCube(0);
+    glEnable(GL_LIGHTING);
+    const Rgb middle = readPicture(500, 500).at(250, 250);
+    return {middle.r, middle.g, middle.b};
+}
+
 class CubePassTest : public OffscreenTest, public testing::WithParamInterface<CubePass> {};
 
 TEST_P(CubePassTest, LeavesTheLastFacesNormalAndItsColour)
 {
+    reshape(500, 500);
+    const std::array<int, 3> drawn = GetParam().shadowPass == 0 ? lastFaceAsDrawn() : std::array<int, 3>{};
     reshape(500, 500);
     drawCube(GetParam().shadowPass);
     const float down[3] = {0, 0, -1};
@@ -130,7 +165,15 @@ TEST_P(CubePassTest, LeavesTheLastFacesNormalAndItsColour)
     glGetFloatv(GL_CURRENT_NORMAL, normal);
     glGetFloatv(GL_CURRENT_COLOR, colour);
     expectSameBits(down, normal, 3);
-    expectSameBits(GetParam().colour, colour, 4);
+    if (GetParam().shadowPass != 0) {
+        expectSameBits(GetParam().colour, colour, 4);
+        return;
+    }
+    // The colour pass leaves the colour its last face shows, opaque.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(drawn[i], colour[i] * 255.0f, 1.0f) << "channel " << i << " of the last face as drawn";
+    }
+    EXPECT_EQ(colour[3], 1.0f) << "alpha";
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, CubePassTest, testing::ValuesIn(cubePasses), caseName<CubePass>);

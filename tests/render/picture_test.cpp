@@ -6,15 +6,11 @@
 #include "camera.h"
 #include "case_name.h"
 #include "frame.h"
-#include "light.h"
-#include "models.h"
 #include "scene_model.h"
 #include "scene_probes.h"
-#include "shadow_matrix.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -120,7 +116,11 @@ bool grey(Rgb c) { return c.r == c.g && c.g == c.b; }
 // A pixel of the cube: each face has a channel lit to at least 0.72.
 bool cubeColoured(Rgb c) { return std::max({c.r, c.g, c.b}) >= 150; }
 
-TEST(ProbeTable, EveryProbeLiesWellInsideItsRegion)
+// Fixture checks: these test the scene model and the probe table that the
+// picture tests here and on the X server rely on, not the program. A probe
+// on an edge or a region left unprobed would let those tests pass or fail
+// for the wrong reason.
+TEST(ProbeTableFixtureCheck, EveryProbeLiesWellInsideItsRegion)
 {
     const Regions regions(side, side);
     for (const Probe& probe : sceneProbes()) {
@@ -131,7 +131,7 @@ TEST(ProbeTable, EveryProbeLiesWellInsideItsRegion)
     }
 }
 
-TEST(ProbeTable, ProbesEveryRegionTheCameraSees)
+TEST(ProbeTableFixtureCheck, ProbesEveryRegionTheCameraSees)
 {
     std::vector<std::string> names = {background().name, floorLit().name, floorInShadow().name};
     for (const CubeFace& face : cubeFaces) {
@@ -148,7 +148,7 @@ TEST(ProbeTable, ProbesEveryRegionTheCameraSees)
     }
 }
 
-TEST(ProbeTable, FacesLightUniformly)
+TEST(ProbeTableFixtureCheck, FacesLightUniformly)
 {
     // Every corner of a seen face lights to the same value, so a face shows
     // one colour: the tolerance is the base one, not widened by a spread.
@@ -176,12 +176,38 @@ TEST_F(PictureTest, SecondFrameIsTheFirst)
     EXPECT_TRUE(first.rgb == second.rgb);
 }
 
+// Floor pixels darker than one layer of shadow: laid twice or more.
+int overDarkened(const Image& picture, const Regions& regions)
+{
+    const ExpectedColour once = floorInShadow();
+    int count = 0;
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            const Rgb seen = picture.at(i, j);
+            count += regions.insideFloor(i, j) >= 1.0 && grey(seen) && seen.r < once.rgb.r - once.tolerance ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 // The shadow is laid once: every pixel of the floor that is no brighter than
 // the floor is the floor or the floor under one layer, never under two.
 TEST_F(PictureTest, NoPixelIsDarkenedTwice)
 {
-    const Image picture = drawScene(side, side);
     const Regions regions(side, side);
+    // Fixture check: the flattened faces overlap, so this test can fail.
+    // With the stencil's writes masked off (the frame leaves the mask at
+    // OpenGL's default), the program's own frame lays the shadow twice
+    // wherever depth rounding lets a later face pass.
+    reshape(side, side);
+    glStencilMask(0);
+    Main_part();
+    glStencilMask(~0U);
+    const int unstencilled = overDarkened(readPicture(side, side), regions);
+    RecordProperty("darkenedMoreThanOnceWithoutTheStencil", unstencilled);
+    EXPECT_GT(unstencilled, 0) << "without the stencil no shadow pixel is laid twice: nothing here could fail";
+
+    const Image picture = drawScene(side, side);
     const ExpectedColour lit = floorLit();
     const ExpectedColour once = floorInShadow();
     const ExpectedColour twice = floorDarkenedTwice();
@@ -343,65 +369,6 @@ TEST_F(WidePictureTest, CubeKeepsItsShapeWhenTheWindowWidens)
     const Extent model = modelCubeExtent(500, 500);
     EXPECT_NEAR(square.width, model.width, 2);
     EXPECT_NEAR(square.height, model.height, 2);
-}
-
-// Without the stencil, overlapping flattened faces lay the shadow twice
-// wherever depth rounding lets a later face pass. This draws the frame's
-// shadow pass without it, with the same calls otherwise.
-void drawFrameWithoutStencil()
-{
-    const auto placeCube = [] {
-        glTranslatef(0.0f, 0.0f, 5.0f);
-        glRotatef(80.0f, -0.5f, 0.3f, -0.8f);
-        glRotatef(10.0f, 0.5f, -0.3f, 0.8f);
-    };
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    SetLight();
-    drawFloor();
-    glPushMatrix();
-    placeCube();
-    drawCube(0);
-    glPopMatrix();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Matrix4 flatten;
-    MakeShadowMatrix(shadowPlanePoints, light_pos, flatten);
-    glPushMatrix();
-    glMultMatrixf(flatten);
-    placeCube();
-    drawCube(1);
-    glPopMatrix();
-    glDisable(GL_BLEND);
-}
-
-TEST_F(PictureTest, WithoutTheStencilSomeShadowPixelsAreDarkenedTwice)
-{
-    reshape(side, side);
-    drawFrameWithoutStencil();
-    const Image picture = readPicture(side, side);
-    const ExpectedColour once = floorInShadow();
-    const ExpectedColour lit = floorLit();
-    const Regions regions(side, side);
-    int shadowed = 0;
-    int overDarkened = 0;
-    for (int j = 0; j < side; ++j) {
-        for (int i = 0; i < side; ++i) {
-            const Rgb seen = picture.at(i, j);
-            if (regions.insideFloor(i, j) < 1.0 || !grey(seen) || seen.r > lit.rgb.r + lit.tolerance
-                || matches(seen, lit)) {
-                continue;
-            }
-            ++shadowed;
-            overDarkened += seen.r < once.rgb.r - once.tolerance ? 1 : 0;
-        }
-    }
-    const double fraction = shadowed > 0 ? static_cast<double>(overDarkened) / shadowed : 0.0;
-    RecordProperty("shadowPixels", shadowed);
-    RecordProperty("darkenedMoreThanOnce", overDarkened);
-    std::cout << "without the stencil, " << overDarkened << " of " << shadowed
-              << " shadow pixels are darkened more than once (" << 100.0 * fraction << " %)\n";
-    EXPECT_GT(shadowed, 5000);
-    EXPECT_GT(overDarkened, 0) << "the shadow pass no longer lays any pixel twice without the stencil";
 }
 
 }  // namespace

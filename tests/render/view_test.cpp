@@ -31,6 +31,8 @@ const ViewCase viewCases[] = {
     {"wide800x400", {{800, 400}}},
     {"onePixel", {{1, 1}}},
     {"zeroHeightThen500", {{500, 0}, {500, 500}}},
+    {"minimisedThen500", {{0, 0}, {500, 500}}},
+    {"zeroHeightBetween500s", {{500, 500}, {500, 0}, {500, 500}}},
 };
 
 // GLU builds the matrices partly in float and OpenGL keeps floats: a few
@@ -173,15 +175,6 @@ TEST_P(ZeroHeightTest, LeavesAFiniteProjection)
     for (int i = 0; i < 16; ++i) {
         EXPECT_TRUE(std::isfinite(projection[i])) << "element " << i << " is " << projection[i];
     }
-}
-
-TEST_P(ZeroHeightTest, NextRealSizeLeavesNoTraceOfIt)
-{
-    reshape(500, 500);
-    const ViewState lone = currentView();
-    reshape(size().width, size().height);
-    reshape(500, 500);
-    expectSameView(lone, currentView());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ZeroHeightTest, testing::ValuesIn(zeroHeights), caseName<ViewCase>);

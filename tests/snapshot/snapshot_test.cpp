@@ -1,19 +1,27 @@
 // vadrun-snapshot as a user runs it: what it writes for good arguments, and
-// for bad ones its one line on standard error, status 2 and no file at all.
+// for bad ones its one line on standard error, status 2 and no file at all;
+// the options standard tools take, and each kind of target treated as cp
+// treats it.
 #include "png_file.h"
-#include "program.h"
+#include "snapshot_run.h"
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
-#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef VADRUN_VERSION
+#error "VADRUN_VERSION is the project's version"
+#endif
 
 namespace {
 
@@ -24,29 +32,35 @@ struct Outcome {
 
 Outcome runSnapshot(const std::vector<std::string>& arguments)
 {
-    Outcome run;
-    Program snapshot;
-    if (!snapshot.start({"", arguments, {}, VADRUN_SNAPSHOT})) {
-        return run;
-    }
-    const std::optional<int> status = snapshot.waitForExit(std::chrono::seconds(10));
-    run.status = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-    run.errors = snapshot.errorOutput();
-    return run;
+    const SnapshotRun run = runSnapshot(SnapshotStart{arguments});
+    return {run.waitStatus >= 0 && WIFEXITED(run.waitStatus) ? WEXITSTATUS(run.waitStatus) : -1, run.errors};
 }
 
-std::vector<std::string> filesIn(const std::string& directory)
+// The one line every failure gives.
+testing::AssertionResult isOneMessage(const std::string& errors, const std::string& mentions)
 {
-    std::vector<std::string> names;
-    DIR* listing = opendir(directory.c_str());
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
+    if (errors.rfind("vadrun-snapshot: ", 0) != 0 || errors.find('\n') != errors.size() - 1) {
+        return testing::AssertionFailure() << "not one line after the tool's name: \"" << errors << '"';
     }
-    closedir(listing);
-    return names;
+    if (errors.find(mentions) == std::string::npos) {
+        return testing::AssertionFailure() << "\"" << errors << "\" does not mention \"" << mentions << '"';
+    }
+    return testing::AssertionSuccess();
+}
+
+Image pngFromBytes(const std::string& bytes)
+{
+    const TemporaryDirectory directory("snapshot-bytes");
+    const std::string path = directory.path() + "/read.png";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return readPng(path);
+}
+
+std::string linkTarget(const std::string& path)
+{
+    char target[4096] = {};
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    return length < 0 ? std::string("(not a link)") : std::string(target, static_cast<std::size_t>(length));
 }
 
 class Snapshot : public testing::Test {
@@ -102,8 +116,10 @@ TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
         {{target, "500", ""}, "\"\""},
         {{target, " 500", "500"}, "\" 500\""},
         {{target, "99999999999999999999", "500"}, "\"99999999999999999999\""},
+        {{target, "16385", "500"}, "\"16385\""},
         {{directory() + "/missing/picture.png"}, "cannot write"},
         {{directory()}, "cannot write"},
+        {{""}, "empty"},
     };
     for (const Case& c : cases) {
         std::ostringstream name;
@@ -113,9 +129,7 @@ TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
         SCOPED_TRACE(name.str());
         const Outcome run = runSnapshot(c.arguments);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.errors.rfind("vadrun-snapshot: ", 0), 0U) << run.errors;
-        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "not one line: " << run.errors;
-        EXPECT_NE(run.errors.find(c.mentions), std::string::npos) << run.errors;
+        EXPECT_TRUE(isOneMessage(run.errors, c.mentions));
         EXPECT_EQ(filesIn(directory()), std::vector<std::string>{});
     }
 }
@@ -125,10 +139,171 @@ TEST_F(Snapshot, LeavesAnExistingFileAloneWhenTheArgumentsAreBad)
     const std::string target = directory() + "/picture.png";
     std::ofstream(target) << "kept";
     EXPECT_EQ(runSnapshot({target, "0", "0"}).status, 2);
-    std::ifstream kept(target);
-    const std::string contents((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(contents, "kept");
+    EXPECT_EQ(contentsOf(target), "kept");
     EXPECT_EQ(filesIn(directory()), std::vector<std::string>{"picture.png"});
+}
+
+// Each case runs in a fresh folder of its own, which is also the tool's
+// working directory, so that names starting with '-' stay in it.
+TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
+{
+    enum class Before { Nothing, FileAndLink, DanglingLink, Fifo, Directory };
+    enum class Output { Nothing, Help, Version, Png };
+    struct Case {
+        const char* name;
+        Before before;
+        std::vector<std::string> arguments;
+        int status;
+        Output output;             // on standard output
+        const char* error;         // what the one line on standard error mentions; nullptr: silent
+        std::vector<std::string> files;  // in the folder afterwards
+        const char* picture;       // which of them holds the picture; "-": standard output
+        int width;
+        int height;
+    };
+    const std::vector<std::string> nothing;
+    // The fifo's picture is larger than a pipe holds, so that the tool
+    // blocks unless the test reads while it writes.
+    const Case cases[] = {
+        {"--help", Before::Nothing, {"--help"}, 0, Output::Help, nullptr, nothing, nullptr, 0, 0},
+        {"-h", Before::Nothing, {"-h"}, 0, Output::Help, nullptr, nothing, nullptr, 0, 0},
+        {"--help after a file", Before::Nothing, {"p.png", "--help"}, 0, Output::Help, nullptr, nothing, nullptr, 0, 0},
+        {"--version", Before::Nothing, {"--version"}, 0, Output::Version, nullptr, nothing, nullptr, 0, 0},
+        {"unknown long option", Before::Nothing, {"--size", "p.png"}, 2, Output::Nothing, "\"--size\"", nothing,
+         nullptr, 0, 0},
+        {"unknown short option", Before::Nothing, {"p.png", "-v"}, 2, Output::Nothing, "\"-v\"", nothing, nullptr, 0,
+         0},
+        {"name starting with - without --", Before::Nothing, {"-x.png"}, 2, Output::Nothing, "\"-x.png\"", nothing,
+         nullptr, 0, 0},
+        {"name starting with - after --", Before::Nothing, {"--", "-x.png", "20", "10"}, 0, Output::Nothing, nullptr,
+         {"-x.png"}, "-x.png", 20, 10},
+        {"--help after --", Before::Nothing, {"--", "--help", "20", "10"}, 0, Output::Nothing, nullptr, {"--help"},
+         "--help", 20, 10},
+        {"- is standard output", Before::Nothing, {"-", "20", "10"}, 0, Output::Png, nullptr, nothing, "-", 20, 10},
+        {"link to a file", Before::FileAndLink, {"link.png", "20", "10"}, 0, Output::Nothing, nullptr,
+         {"link.png", "real.png"}, "real.png", 20, 10},
+        {"link to no file yet", Before::DanglingLink, {"link.png", "20", "10"}, 0, Output::Nothing, nullptr,
+         {"link.png", "real.png"}, "real.png", 20, 10},
+        {"fifo", Before::Fifo, {"fifo", "4096", "4096"}, 0, Output::Nothing, nullptr, {"fifo"}, "fifo", 4096, 4096},
+        {"directory", Before::Directory, {"folder"}, 2, Output::Nothing, "cannot write folder: is a directory",
+         {"folder"}, nullptr, 0, 0},
+        {"directory/", Before::Directory, {"folder/"}, 2, Output::Nothing, "cannot write folder/: is a directory",
+         {"folder"}, nullptr, 0, 0},
+        {"file/", Before::FileAndLink, {"real.png/"}, 2, Output::Nothing, "cannot write real.png/: Not a directory",
+         {"link.png", "real.png"}, nullptr, 0, 0},
+        {"no such folder", Before::Nothing, {"nowhere/p.png"}, 2, Output::Nothing,
+         "cannot make a temporary file in nowhere", nothing, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory folder("snapshot-case");
+        ASSERT_NE(folder.path(), "");
+        const std::string in = folder.path() + "/";
+        SnapshotStart start{c.arguments};
+        start.workingDirectory = folder.path();
+        switch (c.before) {
+        case Before::Nothing: break;
+        case Before::FileAndLink:
+            std::ofstream(in + "real.png") << "old";
+            ASSERT_EQ(symlink("real.png", (in + "link.png").c_str()), 0);
+            break;
+        case Before::DanglingLink: ASSERT_EQ(symlink("real.png", (in + "link.png").c_str()), 0); break;
+        case Before::Fifo:
+            ASSERT_EQ(mkfifo((in + "fifo").c_str(), 0600), 0);
+            start.fifo = in + "fifo";
+            break;
+        case Before::Directory: ASSERT_EQ(mkdir((in + "folder").c_str(), 0700), 0); break;
+        }
+
+        const SnapshotRun run = runSnapshot(start);
+
+        EXPECT_EQ(describe(run), "exited with status " + std::to_string(c.status));
+        switch (c.output) {
+        case Output::Nothing: EXPECT_EQ(run.output, ""); break;
+        case Output::Help:
+            EXPECT_EQ(run.output.rfind("Usage: vadrun-snapshot [--] FILE [WIDTH HEIGHT]\n", 0), 0U) << run.output;
+            for (const char* topic : {"standard output", "500 x 500", "16384", "Exit status: 0", "1 rendering failed",
+                                      "2 usage or file error"}) {
+                EXPECT_NE(run.output.find(topic), std::string::npos) << "the help does not mention " << topic;
+            }
+            break;
+        case Output::Version: EXPECT_EQ(run.output, "vadrun-snapshot " VADRUN_VERSION "\n"); break;
+        case Output::Png: break;  // read below as the picture
+        }
+        if (c.error == nullptr) {
+            EXPECT_EQ(run.errors, "");
+        } else {
+            EXPECT_TRUE(isOneMessage(run.errors, c.error));
+        }
+        EXPECT_EQ(filesIn(folder.path()), c.files);
+        if (c.picture != nullptr) {
+            const std::string picture = c.picture;
+            const Image seen = picture == "-"      ? pngFromBytes(run.output)
+                               : picture == "fifo" ? pngFromBytes(run.fromFifo)
+                                                   : readPng(in + picture);
+            EXPECT_EQ(seen.width, c.width);
+            EXPECT_EQ(seen.height, c.height);
+        }
+        struct stat status = {};
+        switch (c.before) {
+        case Before::Nothing: break;
+        case Before::FileAndLink:
+        case Before::DanglingLink:
+            EXPECT_EQ(linkTarget(in + "link.png"), "real.png");
+            if (c.picture == nullptr) {
+                EXPECT_EQ(contentsOf(in + "real.png"), c.before == Before::FileAndLink ? "old" : "");
+            }
+            break;
+        case Before::Fifo:
+            EXPECT_TRUE(lstat((in + "fifo").c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) << "not a fifo now";
+            break;
+        case Before::Directory: EXPECT_EQ(filesIn(in + "folder"), std::vector<std::string>{}); break;
+        }
+    }
+}
+
+// Clones of /dev/null and /dev/full made in the test's own folder: the tool
+// writes into a device as cp does, and a device that takes nothing is a
+// failure, never a success; neither becomes a file.
+TEST(SnapshotCommandLine, WritesIntoADeviceAndLeavesItADevice)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making device nodes needs root";
+    }
+    struct Case {
+        const char* name;
+        unsigned minor;
+        int status;
+        const char* error;  // nullptr: silent
+    };
+    const Case cases[] = {
+        {"null", 3, 0, nullptr},
+        {"full", 7, 2, "cannot write full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory folder("snapshot-device");
+        const std::string node = folder.path() + "/" + c.name;
+        const dev_t number = makedev(1, c.minor);
+        if (mknod(node.c_str(), S_IFCHR | 0666, number) != 0) {
+            GTEST_SKIP() << "mknod: " << std::strerror(errno);
+        }
+        SnapshotStart start{{c.name, "20", "10"}};
+        start.workingDirectory = folder.path();
+        const SnapshotRun run = runSnapshot(start);
+        EXPECT_EQ(describe(run), "exited with status " + std::to_string(c.status));
+        EXPECT_EQ(run.output, "");
+        if (c.error == nullptr) {
+            EXPECT_EQ(run.errors, "");
+        } else {
+            EXPECT_TRUE(isOneMessage(run.errors, c.error));
+        }
+        struct stat status = {};
+        ASSERT_EQ(lstat(node.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device became something else";
+        EXPECT_EQ(status.st_rdev, number);
+        EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{c.name});
+    }
 }
 
 }  // namespace

@@ -1,88 +1,117 @@
-// vadrun-snapshot FILE.png [WIDTH HEIGHT]: draws the program's frame at
+// vadrun-snapshot [--] FILE [WIDTH HEIGHT]: draws the program's frame at
 // WIDTH x HEIGHT (500 x 500 unless given) offscreen through EGL, with no X
-// server, and saves it as a PNG. Status 2 for bad arguments or a file that
-// cannot be written, 1 when no OpenGL context can be had.
+// server, and saves it as a PNG ("-": standard output). Status 0 once the
+// picture is written, 1 when it cannot be drawn, 2 for a usage or file error.
 #include "camera.h"
+#include "command_line.h"
 #include "frame.h"
 #include "offscreen_context.h"
 #include "png_file.h"
+#include "report.h"
+#include "target_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
 
 namespace {
 
-const int defaultSize = 500;
-// Well past any screen; larger sizes are refused before EGL is asked.
-const long largestSize = 16384;
+// For the one line that ends a run, whatever ends it.
+int askedWidth = 0;
+int askedHeight = 0;
+const char* step = "";
 
-int complain(const char* format, const char* what, const char* why = "")
+// Mesa's C++ parts can throw std::bad_alloc from inside a GL call when
+// memory runs out. No handler can catch it across Mesa's C frames, so it
+// ends here: the tool's one line and status 1, not an abort and a core dump.
+[[noreturn]] void endOnUncaughtException()
 {
-    std::fputs("vadrun-snapshot: ", stderr);
-    std::fprintf(stderr, format, what, why);
-    std::fputc('\n', stderr);
-    return 2;
+    const char* what = "an uncaught exception";
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc&) {
+        what = "out of memory";
+    } catch (...) {
+    }
+    report("cannot render %d x %d: %s failed: %s", askedWidth, askedHeight, step, what);
+    std::_Exit(1);
 }
 
-// Digits only: no sign, no blanks, no fraction, no exponent.
-bool parseSize(const char* text, int& out)
+// Draws the frame, reads it back and encodes it; reports the step that
+// failed and returns false if any did.
+bool render(int width, int height, EncodedPng& png)
 {
-    long value = 0;
-    if (*text == '\0') {
+    // The tool's own buffer first: short of memory, what fails after it is
+    // GL's, which the checks below see.
+    step = "allocating the pixels to read back";
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    const std::unique_ptr<std::uint8_t[]> rgb(new (std::nothrow) std::uint8_t[size]);
+    if (rgb == nullptr) {
+        report("cannot render %d x %d: allocating the pixels to read back failed: out of memory", width, height);
         return false;
     }
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') {
-            return false;
-        }
-        value = value * 10 + (*c - '0');
-        if (value > largestSize) {
-            return false;
-        }
+    OffscreenContext context;
+    const char* failure = nullptr;
+    step = "making the context current";
+    if (!openOffscreenContext(width, height, context, failure)) {
+        report("cannot render %d x %d: %s", width, height, failure);
+        return false;
     }
-    out = static_cast<int>(value);
-    return value > 0;
+    step = "drawing the frame";
+    reshape(width, height);
+    Main_part();
+    const char* cause = pendingGlError();
+    if (cause != nullptr) {
+        failure = "drawing the frame failed";
+    } else {
+        step = "reading the pixels back";
+        readRgbInto(width, height, rgb.get(), failure);
+    }
+    step = "releasing the context";
+    closeOffscreenContext(context);
+    step = "encoding the PNG";
+    if (failure == nullptr && !encodePng(rgb.get(), width, height, png, cause)) {
+        failure = "encoding the PNG failed";
+    }
+    if (failure != nullptr) {
+        report("cannot render %d x %d: %s%s%s", width, height, failure, cause != nullptr ? ": " : "",
+               cause != nullptr ? cause : "");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 4) {
-        return complain("usage: vadrun-snapshot FILE.png [WIDTH HEIGHT]%s%s", "");
+    const Request request = readCommandLine(argc, argv);
+    switch (request.action) {
+    case Request::Action::Help:
+        printHelp();
+        return 0;
+    case Request::Action::Version:
+        printVersion();
+        return 0;
+    case Request::Action::UsageError:
+        return 2;
+    case Request::Action::Snapshot:
+        break;
     }
-    int width = defaultSize;
-    int height = defaultSize;
-    if (argc == 4) {
-        if (!parseSize(argv[2], width)) {
-            return complain("width \"%s\" is not a whole number from 1 to 16384%s", argv[2]);
-        }
-        if (!parseSize(argv[3], height)) {
-            return complain("height \"%s\" is not a whole number from 1 to 16384%s", argv[3]);
-        }
+    askedWidth = request.width;
+    askedHeight = request.height;
+    std::set_terminate(endOnUncaughtException);
+    // Before drawing, so that a place the picture cannot go is reported at once.
+    static Target target;
+    if (!openTarget(request.file, target)) {
+        return 2;
     }
-    const char* target = argv[1];
-    // Before drawing, so that an unwritable place is reported at once.
-    PendingPng png;
-    if (!beginPng(target, png)) {
-        return complain("cannot write %s: %s", target, std::strerror(errno));
-    }
-
-    OffscreenContext context;
-    const char* failure = nullptr;
-    if (!openOffscreenContext(width, height, context, failure)) {
-        abandonPng(png);
-        complain("no OpenGL context: %s failed%s", failure);
+    EncodedPng png;
+    if (!render(request.width, request.height, png)) {
+        abandonTarget(target);
         return 1;
     }
-    reshape(width, height);
-    Main_part();
-    const auto rgb = readRgb(width, height);
-    closeOffscreenContext(context);
-
-    if (!finishPng(png, rgb.data(), width, height, failure)) {
-        return complain("cannot write %s: %s", target, failure);
-    }
-    return 0;
+    return writeTarget(target, png.bytes, png.size) ? 0 : 2;
 }

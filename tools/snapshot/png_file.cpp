@@ -1,79 +1,41 @@
-// The PNG goes through libpng's simplified interface, which reports errors
-// as a message instead of a long jump.
+// libpng's simplified interface reports errors as a message instead of a
+// long jump; a memory stream holds the result, which is small (under 1 MB at
+// 16384 x 16384, the scene being mostly flat colour).
 #include "png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-bool beginPng(const char* target, PendingPng& out)
+EncodedPng::~EncodedPng()
 {
-    out = PendingPng{};
-    out.target = target;
-    // Same directory, so that the rename stays on one file system; the dot
-    // keeps a file left by a crash out of ordinary listings.
-    const char* slash = std::strrchr(target, '/');
-    const int directoryLength = slash != nullptr ? static_cast<int>(slash - target + 1) : 0;
-    const int length = std::snprintf(out.temporaryPath, sizeof out.temporaryPath, "%.*s.%s.XXXXXX", directoryLength,
-                                     target, target + directoryLength);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof out.temporaryPath) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    const int descriptor = mkstemp(out.temporaryPath);
-    if (descriptor < 0) {
-        return false;
-    }
-    // mkstemp makes the file private; a picture gets what the umask allows.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    out.file = fdopen(descriptor, "wb");
-    if (out.file == nullptr) {
-        const int error = errno;
-        close(descriptor);
-        unlink(out.temporaryPath);
-        errno = error;
-        return false;
-    }
-    return true;
+    // open_memstream allocated it with malloc, so free it is.
+    std::free(bytes);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 
-bool finishPng(PendingPng& png, const std::uint8_t* rgb, int width, int height, const char*& failure)
+bool encodePng(const std::uint8_t* rgb, int width, int height, EncodedPng& out, const char*& failure)
 {
+    std::FILE* stream = open_memstream(&out.bytes, &out.size);
+    if (stream == nullptr) {
+        failure = "out of memory";
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_stdio(&image, png.file, 0, rgb, 0, nullptr) != 0;
-    const bool flushed = std::fflush(png.file) == 0 && fsync(fileno(png.file)) == 0;
-    const int error = errno;
-    const bool closed = std::fclose(png.file) == 0;
-    png.file = nullptr;
-    if (!written || !flushed || !closed) {
-        failure = !written ? image.message : std::strerror(error);
-        unlink(png.temporaryPath);
-        return false;
-    }
-    if (std::rename(png.temporaryPath, png.target) != 0) {
-        failure = std::strerror(errno);
-        unlink(png.temporaryPath);
+    const bool written = png_image_write_to_stdio(&image, stream, 0, rgb, 0, nullptr) != 0;
+    // The stream grows as it is written; a failure to grow shows on closing.
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed) {
+        static char message[sizeof image.message];
+        std::memcpy(message, image.message, sizeof message);
+        failure = written ? "out of memory" : message;
         return false;
     }
     return true;
-}
-
-void abandonPng(PendingPng& png)
-{
-    if (png.file != nullptr) {
-        std::fclose(png.file);
-        png.file = nullptr;
-        unlink(png.temporaryPath);
-    }
 }

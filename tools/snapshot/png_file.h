@@ -1,25 +1,22 @@
-// Writing a PNG so that the target is either the whole new picture or left
-// as it was: the bytes go to a temporary file beside it, renamed at the end.
+// The picture encoded as PNG in memory, so that nothing reaches the target
+// until the whole file is known to be good.
 #pragma once
 
-#include <climits>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-struct PendingPng {
-    std::FILE* file = nullptr;
-    const char* target = nullptr;
-    char temporaryPath[PATH_MAX] = {};
+struct EncodedPng {
+    EncodedPng() = default;
+    EncodedPng(const EncodedPng&) = delete;
+    EncodedPng& operator=(const EncodedPng&) = delete;
+    EncodedPng(EncodedPng&&) = delete;
+    EncodedPng& operator=(EncodedPng&&) = delete;
+    ~EncodedPng();
+
+    char* bytes = nullptr;
+    std::size_t size = 0;
 };
 
-// Creates the temporary file in the target's directory. On failure returns
-// false with errno set.
-bool beginPng(const char* target, PendingPng& out);
-
-// Writes width x height RGB bytes, top row first, and renames the file onto
-// the target. On failure removes the temporary file and returns false with
-// failure naming what went wrong.
-bool finishPng(PendingPng& png, const std::uint8_t* rgb, int width, int height, const char*& failure);
-
-// Removes the temporary file of a PNG that will not be written.
-void abandonPng(PendingPng& png);
+// Encodes width x height RGB bytes, top row first. On failure returns false
+// with failure naming what went wrong (out of memory, most likely).
+bool encodePng(const std::uint8_t* rgb, int width, int height, EncodedPng& out, const char*& failure);
