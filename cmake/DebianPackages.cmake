@@ -1,12 +1,32 @@
-# Installs the Debian packages a build needs when they are missing: with
-# apt-get when run as root, otherwise it stops and names the command to run.
+# The Debian packages a build needs, read from packages/PURPOSE.txt (one
+# package a line, # starts a comment): the same lists ./workflow reads before
+# CMake is installed. Missing ones are installed with apt-get when run as
+# root; otherwise configuring stops with the one line that installs them.
+
+# The packages of the purposes (build, run, tests, ...) in `out`.
+function(vadrun_debian_packages out)
+    set(packages "")
+    foreach(purpose IN LISTS ARGN)
+        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/packages/${purpose}.txt lines)
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "#.*" "" line "${line}")
+            string(STRIP "${line}" line)
+            if(line)
+                list(APPEND packages ${line})
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} ${packages} PARENT_SCOPE)
+endfunction()
+
 function(vadrun_require_debian_packages)
     find_program(VADRUN_DPKG_QUERY dpkg-query)
     if(NOT VADRUN_DPKG_QUERY)
         return()  # not Debian: find_package reports what is missing
     endif()
+    vadrun_debian_packages(packages ${ARGN})
     set(missing "")
-    foreach(package IN LISTS ARGN)
+    foreach(package IN LISTS packages)
         execute_process(
             COMMAND ${VADRUN_DPKG_QUERY} -W -f=\${db:Status-Status} ${package}
             OUTPUT_VARIABLE status ERROR_QUIET)
@@ -20,7 +40,9 @@ function(vadrun_require_debian_packages)
     list(JOIN missing " " missing_text)
     execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT uid STREQUAL "0")
-        message(FATAL_ERROR "Missing packages; run: sudo apt-get install -y ${missing_text}")
+        # NOTICE prints the line as it is; an error's text would be wrapped.
+        message(NOTICE "sudo apt-get install -y --no-install-recommends ${missing_text}")
+        message(FATAL_ERROR "Missing Debian packages: the line above installs them.")
     endif()
     message(STATUS "Installing ${missing_text}")
     execute_process(COMMAND apt-get update -q RESULT_VARIABLE result OUTPUT_QUIET)

@@ -1,6 +1,5 @@
 # The lint build: clang-tidy (rules in .clang-tidy) on every file compiled,
 # and cppcheck over the same compile database; either fails the build.
-vadrun_require_debian_packages(clang-tidy cppcheck)
 find_program(VADRUN_CLANG_TIDY NAMES clang-tidy clang-tidy-14 REQUIRED)
 find_program(VADRUN_CPPCHECK cppcheck REQUIRED)
 

@@ -7,10 +7,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
+#if !defined(TEST_ENVIRONMENT)
+#error "TEST_ENVIRONMENT lists the NAME=value assignments that keep the programs' files in the build folder"
+#endif
+
 namespace {
+
+// openbox's log and autostart, fontconfig's and Mesa's caches: none of them
+// in the user's home, whatever the user's own XDG and Mesa settings say.
+constexpr const char* testEnvironment[] = {TEST_ENVIRONMENT};
+
+std::string nameOf(const std::string& assignment)
+{
+    return assignment.substr(0, assignment.find('='));
+}
 
 std::vector<char*> pointers(const std::vector<std::string>& strings)
 {
@@ -109,16 +123,23 @@ void ChildProcess::stop()
 
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names)
 {
+    const auto named = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const auto inTestEnvironment = [](const std::string& name) {
+        return std::any_of(std::begin(testEnvironment), std::end(testEnvironment),
+                           [&name](const char* assignment) { return nameOf(assignment) == name; });
+    };
     std::vector<std::string> result;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool dropped = false;
-        for (const std::string& drop : names) {
-            dropped = dropped || name == drop;
+        const std::string name = nameOf(*variable);
+        if (!named(name) && !inTestEnvironment(name)) {
+            result.emplace_back(*variable);
         }
-        if (!dropped) {
-            result.push_back(entry);
+    }
+    for (const char* assignment : testEnvironment) {
+        if (!named(nameOf(assignment))) {
+            result.emplace_back(assignment);
         }
     }
     return result;
@@ -126,7 +147,11 @@ std::vector<std::string> environmentWithout(const std::vector<std::string>& name
 
 std::vector<std::string> environmentOnDisplay(const std::string& display, const std::vector<std::string>& extra)
 {
-    std::vector<std::string> result = environmentWithout({"DISPLAY"});
+    std::vector<std::string> replaced = {"DISPLAY"};
+    for (const std::string& assignment : extra) {
+        replaced.push_back(nameOf(assignment));
+    }
+    std::vector<std::string> result = environmentWithout(replaced);
     if (!display.empty()) {
         result.push_back("DISPLAY=" + display);
     }

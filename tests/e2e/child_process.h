@@ -46,11 +46,14 @@ private:
     std::optional<int> status_;
 };
 
-// The test's own environment without the named variables.
+// The test's own environment without the named variables, and with the
+// home, configuration and caches of whatever it starts in the build folder
+// unless they are among the names.
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names);
 
 // The test's own environment with DISPLAY set to display (unset if empty)
-// and the extra NAME=value assignments added.
+// and the extra NAME=value assignments added, each in place of any other
+// value of its name.
 std::vector<std::string> environmentOnDisplay(const std::string& display,
                                               const std::vector<std::string>& extra = {});
 
