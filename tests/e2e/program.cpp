@@ -10,10 +10,13 @@
 #ifndef VADRUN_PATH
 #error "VADRUN_PATH names the built program"
 #endif
+#ifndef TEST_SCRATCH_DIRECTORY
+#error "TEST_SCRATCH_DIRECTORY names the folder for the tests' own files"
+#endif
 
 Program::Program()
 {
-    char path[] = "/tmp/vadrun-stderr-XXXXXX";
+    char path[] = TEST_SCRATCH_DIRECTORY "/stderr-XXXXXX";
     const int fd = mkstemp(path);
     if (fd >= 0) {
         close(fd);

@@ -1,5 +1,5 @@
-// A fresh directory under /tmp for one test's files, removed with all it
-// holds when the test is done.
+// A fresh directory in the build folder's temporary folder for one test's
+// files, removed with all it holds when the test is done.
 #pragma once
 
 #include <cstdlib>
@@ -8,12 +8,16 @@
 #include <string>
 #include <system_error>
 
+#ifndef TEST_SCRATCH_DIRECTORY
+#error "TEST_SCRATCH_DIRECTORY names the folder for the tests' own files"
+#endif
+
 class TemporaryDirectory {
 public:
-    // /tmp/vadrun-NAME-XXXXXX, the Xs made unique.
+    // NAME-XXXXXX in that folder, the Xs made unique.
     explicit TemporaryDirectory(const std::string& name)
     {
-        std::string pattern = "/tmp/vadrun-" + name + "-XXXXXX";
+        std::string pattern = TEST_SCRATCH_DIRECTORY "/" + name + "-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
