@@ -5,13 +5,11 @@
 
 #include "child_process.h"
 #include "process_probe.h"
+#include "shared_record.h"
 #include "swap_record.h"
 #include "wait_until.h"
 #include "x_probes.h"
 #include "xvfb_server.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,23 +32,13 @@ class RunningProgram {
 public:
     RunningProgram(const std::string& program, const std::string& swapCounter, const XvfbServer& server)
     {
-        char path[] = "/tmp/vadrun-bench-swaps-XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0 || ftruncate(fd, sizeof(SwapRecord)) != 0) {
+        if (!record_.open(BENCH_RECORD_DIRECTORY).empty()) {
             return;
         }
-        void* shared = mmap(nullptr, sizeof(SwapRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        close(fd);
-        if (shared == MAP_FAILED) {
-            unlink(path);
-            return;
-        }
-        record_ = static_cast<SwapRecord*>(shared);
-        recordPath_ = path;
         Spawn spawn;
         spawn.argv = {program};
         spawn.environment = environmentOnDisplay(
-            server.display(), {"LD_PRELOAD=" + swapCounter, std::string(swapRecordVariable) + "=" + path});
+            server.display(), {preloadAfterGiven(swapCounter), record_.assignment(swapRecordVariable)});
         startNanoseconds_ = monotonicNanoseconds();
         started_ = process_.start(spawn);
     }
@@ -63,19 +51,15 @@ public:
     ~RunningProgram()
     {
         process_.stop();
-        if (record_ != nullptr) {
-            munmap(record_, sizeof(SwapRecord));
-            unlink(recordPath_.c_str());
-        }
     }
 
     [[nodiscard]] pid_t pid() const { return process_.pid(); }
-    [[nodiscard]] std::uint64_t swaps() const { return record_ != nullptr ? record_->swaps.load() : 0; }
+    [[nodiscard]] std::uint64_t swaps() const { return record_.get() != nullptr ? record_.get()->swaps.load() : 0; }
 
     // Milliseconds from the fork to the first frame, or -1 on a time-out.
     [[nodiscard]] double waitForFirstFrame(double timeoutSeconds) const
     {
-        if (!started_ || record_ == nullptr) {
+        if (!started_ || record_.get() == nullptr) {
             return -1;
         }
         const std::int64_t deadline = monotonicNanoseconds() + static_cast<std::int64_t>(timeoutSeconds * 1e9);
@@ -85,10 +69,10 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        while (record_->firstSwapNanoseconds.load() == 0) {
+        while (record_.get()->firstSwapNanoseconds.load() == 0) {
             std::this_thread::yield();
         }
-        return static_cast<double>(record_->firstSwapNanoseconds.load() - startNanoseconds_) / 1e6;
+        return static_cast<double>(record_.get()->firstSwapNanoseconds.load() - startNanoseconds_) / 1e6;
     }
 
     // Returns once no frame has been drawn for quietMilliseconds.
@@ -104,8 +88,7 @@ public:
     }
 
 private:
-    SwapRecord* record_ = nullptr;
-    std::string recordPath_;
+    SharedRecord<SwapRecord> record_;
     std::int64_t startNanoseconds_ = 0;
     ChildProcess process_;
     bool started_ = false;

@@ -1,15 +1,12 @@
 // Preloaded into the program under test (LD_PRELOAD): counts its calls of
 // glXSwapBuffers, and the X events it reads between them, into a shared
 // record, so frames are counted with no hook in the program itself.
+#include "shared_record.h"
 #include "swap_record.h"
 
 #include <GL/glx.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -26,16 +23,7 @@ __attribute__((constructor)) void mapRecord()
 {
     realSwap = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     realNextEvent = reinterpret_cast<int (*)(Display*, XEvent*)>(dlsym(RTLD_NEXT, "XNextEvent"));
-    const char* path = std::getenv(swapRecordVariable);
-    const int fd = path != nullptr ? open(path, O_RDWR) : -1;
-    if (fd < 0) {
-        return;
-    }
-    void* shared = mmap(nullptr, sizeof(SwapRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (shared != MAP_FAILED) {
-        record = static_cast<SwapRecord*>(shared);
-    }
+    record = mapRecordNamedBy<SwapRecord>(swapRecordVariable);
 }
 
 }  // namespace

@@ -8,11 +8,9 @@
 // (__libc_*), counted; glibc's functions that allocate call these through
 // the symbol table, so they are counted too.
 #include "heap_record.h"
+#include "shared_record.h"
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -53,15 +51,8 @@ void uncounted(void* block)
 
 __attribute__((constructor)) void mapRecord()
 {
-    const char* path = std::getenv(heapRecordVariable);
-    const int fd = path != nullptr ? open(path, O_RDWR) : -1;
-    if (fd < 0) {
-        return;
-    }
-    void* shared = mmap(nullptr, sizeof(HeapRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (shared != MAP_FAILED) {
-        auto* mapped = static_cast<HeapRecord*>(shared);
+    HeapRecord* mapped = mapRecordNamedBy<HeapRecord>(heapRecordVariable);
+    if (mapped != nullptr) {
         mapped->blocks.store(early.blocks.load());
         mapped->bytes.store(early.bytes.load());
         record = mapped;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "heap_record.h"
+#include "shared_record.h"
 
 #include <cstdint>
 #include <string>
@@ -15,25 +16,24 @@ struct HeapFigures {
 
 class HeapWatch {
 public:
-    HeapWatch() = default;
-    HeapWatch(const HeapWatch&) = delete;
-    HeapWatch& operator=(const HeapWatch&) = delete;
-    HeapWatch(HeapWatch&&) = delete;
-    HeapWatch& operator=(HeapWatch&&) = delete;
-    ~HeapWatch();
-
     // Makes and maps the record file in directory. Empty on success,
     // otherwise what failed.
-    std::string open(const std::string& directory);
+    std::string open(const std::string& directory) { return record_.open(directory); }
 
     // LD_PRELOAD with the counter (after any the test itself has) and the
     // record's path, for the program's environment.
-    [[nodiscard]] std::vector<std::string> environment(const std::string& counterPath) const;
+    [[nodiscard]] std::vector<std::string> environment(const std::string& counterPath) const
+    {
+        return {preloadAfterGiven(counterPath), record_.assignment(heapRecordVariable)};
+    }
 
     // What the program holds now; zeros before it has started.
-    [[nodiscard]] HeapFigures now() const;
+    [[nodiscard]] HeapFigures now() const
+    {
+        const HeapRecord* record = record_.get();
+        return record != nullptr ? HeapFigures{record->blocks.load(), record->bytes.load()} : HeapFigures{0, 0};
+    }
 
 private:
-    std::string path_;
-    HeapRecord* record_ = nullptr;
+    SharedRecord<HeapRecord> record_;
 };

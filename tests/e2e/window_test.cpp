@@ -3,17 +3,13 @@
 // shows, first and after being uncovered or resized.
 #include "png_file.h"
 #include "program_on_x.h"
+#include "shared_record.h"
 #include "swap_record.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -236,59 +232,23 @@ const FrameCount frameCounts[] = {
 
 class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
 
-// Adds a library to LD_PRELOAD for the processes started while it lives,
-// after those the test itself was given (the sanitizer build preloads one).
-class Preload {
-public:
-    explicit Preload(const std::string& library)
-    {
-        const char* given = std::getenv("LD_PRELOAD");
-        given_ = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
-        setenv("LD_PRELOAD", (given_ ? *given_ + ":" : std::string()).append(library).c_str(), 1);
-    }
-    Preload(const Preload&) = delete;
-    Preload& operator=(const Preload&) = delete;
-    Preload(Preload&&) = delete;
-    Preload& operator=(Preload&&) = delete;
-    ~Preload()
-    {
-        if (given_) {
-            setenv("LD_PRELOAD", given_->c_str(), 1);
-        } else {
-            unsetenv("LD_PRELOAD");
-        }
-    }
-
-private:
-    std::optional<std::string> given_;
-};
-
 // Counted over the whole run, up to its end, so the count is final and no
 // wait decides it.
 TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
 {
-    std::string record = SWAP_RECORD_DIRECTORY "/swaps-XXXXXX";
-    const int fd = mkstemp(record.data());
-    ASSERT_GE(fd, 0);
-    const bool sized = ftruncate(fd, sizeof(SwapRecord)) == 0;
-    close(fd);
-    ASSERT_TRUE(sized);
+    SharedRecord<SwapRecord> record;
+    ASSERT_EQ(record.open(SWAP_RECORD_DIRECTORY), "");
 
     XServerOptions options;
     options.windowManager = GetParam().windowManager;
     ASSERT_NO_FATAL_FAILURE(startServer(options));
-    {
-        const Preload counter(SWAP_COUNTER);
-        ASSERT_NO_FATAL_FAILURE(launch({}, {std::string(swapRecordVariable) + "=" + record}));
-    }
+    ASSERT_NO_FATAL_FAILURE(launch({}, {preloadAfterGiven(SWAP_COUNTER), record.assignment(swapRecordVariable)}));
     const Area client = clientArea(x(), window);
     EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
     sendDeleteWindow(x(), window);
     expectCleanExit();
 
-    SwapRecord counted{};
-    std::ifstream(record, std::ios::binary).read(reinterpret_cast<char*>(&counted), sizeof counted);
-    unlink(record.c_str());
+    const SwapRecord& counted = *record.get();
     EXPECT_GE(counted.swaps.load(), 1U) << "frames drawn from start to close";
     EXPECT_EQ(counted.swapsWithoutEvent.load(), GetParam().framesDrawnAgain)
         << "frames drawn straight after another, with no event between";
