@@ -5,8 +5,10 @@
 #include "heap_record.h"
 #include "shared_record.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct HeapFigures {
@@ -32,6 +34,28 @@ public:
     {
         const HeapRecord* record = record_.get();
         return record != nullptr ? HeapFigures{record->blocks.load(), record->bytes.load()} : HeapFigures{0, 0};
+    }
+
+    // What the program holds once the figures have stayed the same for
+    // quiet: a paint still in progress holds blocks of the renderer for a
+    // moment. After timeout, whatever it holds then.
+    [[nodiscard]] HeapFigures settled(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const
+    {
+        constexpr std::chrono::milliseconds step(10);
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        HeapFigures last = now();
+        auto unchangedSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(step);
+            const HeapFigures current = now();
+            if (current.blocks != last.blocks || current.bytes != last.bytes) {
+                last = current;
+                unchangedSince = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - unchangedSince >= quiet) {
+                break;
+            }
+        }
+        return last;
     }
 
 private:
