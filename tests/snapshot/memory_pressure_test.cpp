@@ -4,8 +4,10 @@
 // and no file, or with a picture that passes the scene's probes; never a
 // wrong picture with status 0, an uncaught exception or a temporary file.
 // Mesa may die of a signal at low limits (llvmpipe reserves address space
-// for its threads and LLVM aborts when it runs out); that death must leave
-// nothing behind either, and each run's ending is printed to record it.
+// for its threads and LLVM aborts when it runs out), or hang when only some
+// of its rasterizer threads could start; that death, or the kill that ends
+// the hang, must leave nothing behind either, and each run's ending is
+// printed to record it.
 #include "png_file.h"
 #include "scene_probes.h"
 #include "snapshot_run.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -26,7 +29,14 @@ struct Pressure {
     int height = 0;
     int megabytes = 0;      // the address-space limit, in MiB as ulimit -v counts
     bool oldFile = false;  // a picture.png is there before; a failed run keeps it as it was
+    // So short that llvmpipe may start only some of its threads, and then
+    // wait for the others for ever (about one run in sixty at 1 GiB).
+    bool driverMayHang = false;
 };
+
+// Every run here ends within a second or two, even on a loaded machine; one
+// still going after this has hung.
+constexpr std::chrono::seconds hangAfter(30);
 
 void expectNoFalseSuccess(const Pressure& p)
 {
@@ -38,6 +48,7 @@ void expectNoFalseSuccess(const Pressure& p)
     ASSERT_NE(folder.path(), "");
     SnapshotStart start{{folder.path() + "/picture.png", std::to_string(p.width), std::to_string(p.height)}};
     start.addressSpace = static_cast<unsigned long long>(p.megabytes) << 20U;
+    start.longest = hangAfter;
     const std::string oldContents = "an older picture";
     if (p.oldFile) {
         std::ofstream(folder.path() + "/picture.png") << oldContents;
@@ -46,7 +57,15 @@ void expectNoFalseSuccess(const Pressure& p)
     const SnapshotRun run = runSnapshot(start);
 
     std::printf("%s: %s; %s", name.c_str(), describe(run).c_str(), run.errors.empty() ? "\n" : run.errors.c_str());
-    ASSERT_GE(run.waitStatus, 0) << "it did not end";
+    if (run.hung && p.driverMayHang) {
+        EXPECT_EQ(filesIn(folder.path()), p.oldFile ? std::vector<std::string>{"picture.png"} : std::vector<std::string>{})
+            << "a killed run left a file or a temporary file";
+        if (p.oldFile) {
+            EXPECT_EQ(contentsOf(folder.path() + "/picture.png"), oldContents);
+        }
+        return;
+    }
+    ASSERT_GE(run.waitStatus, 0) << "it " << describe(run);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors.find("terminate called"), std::string::npos) << "an uncaught exception: " << run.errors;
     if (WIFEXITED(run.waitStatus) && WEXITSTATUS(run.waitStatus) == 0) {
@@ -87,8 +106,8 @@ protected:
 
 TEST_F(SnapshotUnderMemoryPressure, DefaultSizeWhereLlvmpipeBarelyStarts)
 {
-    for (const Pressure& p : {Pressure{500, 500, 1024}, Pressure{500, 500, 1229}, Pressure{500, 500, 1229, true},
-                              Pressure{500, 500, 1536}, Pressure{500, 500, 3072}}) {
+    for (const Pressure& p : {Pressure{500, 500, 1024, false, true}, Pressure{500, 500, 1229, false, true},
+                              Pressure{500, 500, 1229, true, true}, Pressure{500, 500, 1536}, Pressure{500, 500, 3072}}) {
         expectNoFalseSuccess(p);
     }
 }

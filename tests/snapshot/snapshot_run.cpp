@@ -22,9 +22,6 @@
 
 namespace {
 
-// Far more than the largest picture takes on a loaded machine; a hang ends here.
-const auto longestRun = std::chrono::seconds(120);
-
 void readAvailable(int fd, std::string& into)
 {
     char buffer[65536];
@@ -55,9 +52,9 @@ SnapshotRun runSnapshot(const SnapshotStart& start)
         return run;
     }
     std::optional<int> status;
-    const auto deadline = std::chrono::steady_clock::now() + longestRun;
+    const auto deadline = std::chrono::steady_clock::now() + start.longest;
     for (;;) {
-        status = tool.waitForExit(fifo < 0 ? longestRun : std::chrono::milliseconds(0));
+        status = tool.waitForExit(fifo < 0 ? std::chrono::milliseconds(start.longest) : std::chrono::milliseconds(0));
         if (status || fifo < 0 || std::chrono::steady_clock::now() >= deadline) {
             break;
         }
@@ -76,6 +73,7 @@ SnapshotRun runSnapshot(const SnapshotStart& start)
     }
     if (!status) {
         tool.stop();
+        run.hung = true;
         return run;
     }
     run.waitStatus = *status;
@@ -86,7 +84,10 @@ SnapshotRun runSnapshot(const SnapshotStart& start)
 
 std::string describe(const SnapshotRun& run)
 {
-    return run.waitStatus < 0 ? "did not start or did not end" : describeWaitStatus(run.waitStatus);
+    if (run.hung) {
+        return "hung, and was killed";
+    }
+    return run.waitStatus < 0 ? "did not start" : describeWaitStatus(run.waitStatus);
 }
 
 std::vector<std::string> filesIn(const std::string& directory)

@@ -2,6 +2,7 @@
 // standard output and standard error kept, and the files a test looks at.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,14 @@ struct SnapshotStart {
     unsigned long long addressSpace = 0;  // the tool's RLIMIT_AS in bytes; 0: none
     std::string fifo{};                   // a fifo the test reads while the tool runs
     std::string workingDirectory{};       // empty: the test's own
+    // Far more than the largest picture takes on a loaded machine; a run
+    // still going then has hung and is killed.
+    std::chrono::seconds longest{120};
 };
 
 struct SnapshotRun {
     int waitStatus = -1;  // -1: it could not start, or hung and was killed
+    bool hung = false;    // it was still running at the deadline, and was killed
     std::string output;   // standard output
     std::string errors;   // standard error
     std::string fromFifo;
