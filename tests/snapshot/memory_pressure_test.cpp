@@ -57,18 +57,14 @@ void expectNoFalseSuccess(const Pressure& p)
     const SnapshotRun run = runSnapshot(start);
 
     std::printf("%s: %s; %s", name.c_str(), describe(run).c_str(), run.errors.empty() ? "\n" : run.errors.c_str());
-    if (run.hung && p.driverMayHang) {
-        EXPECT_EQ(filesIn(folder.path()), p.oldFile ? std::vector<std::string>{"picture.png"} : std::vector<std::string>{})
-            << "a killed run left a file or a temporary file";
-        if (p.oldFile) {
-            EXPECT_EQ(contentsOf(folder.path() + "/picture.png"), oldContents);
-        }
-        return;
+    // A hang that was killed goes on to the checks of what is left on disk.
+    if (!run.hung || !p.driverMayHang) {
+        ASSERT_GE(run.waitStatus, 0) << "it " << describe(run);
     }
-    ASSERT_GE(run.waitStatus, 0) << "it " << describe(run);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors.find("terminate called"), std::string::npos) << "an uncaught exception: " << run.errors;
-    if (WIFEXITED(run.waitStatus) && WEXITSTATUS(run.waitStatus) == 0) {
+    const bool exited = run.waitStatus >= 0 && WIFEXITED(run.waitStatus);
+    if (exited && WEXITSTATUS(run.waitStatus) == 0) {
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"picture.png"});
         const Image picture = readPng(folder.path() + "/picture.png");
@@ -78,7 +74,7 @@ void expectNoFalseSuccess(const Pressure& p)
         EXPECT_TRUE(failures.empty()) << "status 0 with a wrong picture; first failing probe: " << failures.front();
         return;
     }
-    if (WIFEXITED(run.waitStatus)) {
+    if (exited) {
         EXPECT_EQ(WEXITSTATUS(run.waitStatus), 1) << run.errors;
         const std::string line = "vadrun-snapshot: cannot render " + size + ": ";
         EXPECT_EQ(run.errors.rfind(line, 0), 0U) << run.errors;
