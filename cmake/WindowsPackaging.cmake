@@ -1,0 +1,31 @@
+# The Windows installer (NSIS, 64-bit) and the portable zip hold the same
+# three files: vadrun.exe, its licence and a short README.
+install(TARGETS vadrun RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+
+set(CPACK_GENERATOR "NSIS64;ZIP")
+set(CPACK_PACKAGE_NAME vadrun)
+set(CPACK_PACKAGE_VENDOR "The vadrun developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "OpenGL scene of a cube and its planar projected shadow")
+set(CPACK_PACKAGE_FILE_NAME vadrun-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+# Program Files\vadrun, a Start-menu shortcut "Vadrun" (which takes the
+# exe's icon) and the Add/Remove Programs entry, keyed "vadrun".
+set(CPACK_PACKAGE_INSTALL_DIRECTORY vadrun)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY vadrun)
+set(CPACK_PACKAGE_EXECUTABLES vadrun Vadrun)
+set(CPACK_NSIS_PACKAGE_NAME vadrun)
+set(CPACK_NSIS_DISPLAY_NAME vadrun)
+set(CPACK_NSIS_INSTALLED_ICON_NAME vadrun.exe)
+set(CPACK_NSIS_MUI_ICON ${VADRUN_ICON_FILE})
+set(CPACK_NSIS_MUI_UNIICON ${VADRUN_ICON_FILE})
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# CPack's NSIS64 still makes a 32-bit installer, which a 64-bit-only Wine
+# (and Windows without its 32-bit layer) cannot start; nsis ships the
+# amd64-unicode stubs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+include(CPack)
