@@ -19,6 +19,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vadrun)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY vadrun)
 set(CPACK_PACKAGE_EXECUTABLES vadrun Vadrun)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)  # the shortcut's exe is beside the uninstaller, not in bin
 set(CPACK_NSIS_PACKAGE_NAME vadrun)
 set(CPACK_NSIS_DISPLAY_NAME vadrun)
 set(CPACK_NSIS_INSTALLED_ICON_NAME vadrun.exe)

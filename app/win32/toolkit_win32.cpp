@@ -33,6 +33,12 @@ bool looping = false;
 void describeLastError(char* text, DWORD size)
 {
     const DWORD code = GetLastError();
+    // Some failures set no error (Wine's CreateWindow with no X display),
+    // whose text would read "Success".
+    if (code == ERROR_SUCCESS) {
+        std::snprintf(text, size, "the system gave no reason");
+        return;
+    }
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                   text, size, nullptr);
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {

@@ -3,6 +3,7 @@
 // there after the one and gone after the other.
 #include "child_process.h"
 #include "program.h"
+#include "temporary_directory.h"
 #include "wait_until.h"
 #include "wine_run.h"
 #include "xvfb_server.h"
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 
 const char uninstallKey[] = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vadrun)";
 
+const char shortcut[] = "ProgramData/Microsoft/Windows/Start Menu/Programs/vadrun/Vadrun.lnk";
+
 struct InstalledFile {
     const char* path;  // in the prefix's drive C
 };
@@ -33,7 +36,7 @@ const InstalledFile installedFiles[] = {
     {"Program Files/vadrun/LICENSE.txt"},
     {"Program Files/vadrun/README.txt"},
     {"Program Files/vadrun/Uninstall.exe"},
-    {"ProgramData/Microsoft/Windows/Start Menu/Programs/vadrun/Vadrun.lnk"},
+    {shortcut},
 };
 
 // A Windows program under Wine to its end, and what it wrote.
@@ -54,17 +57,23 @@ WineRun runUnderWine(const std::string& display, const std::vector<std::string>&
     return {status ? describeWaitStatus(*status) : "killed after 60 s", program.errorOutput()};
 }
 
+std::string contentsOf(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // The entry's values as `reg query` lists them, or "" with no entry.
 std::string uninstallEntry(const std::string& display)
 {
-    const fs::path output = fs::path(TEST_SCRATCH_DIRECTORY) / "uninstall-entry.txt";
+    // The harness keeps only a program's error output: reg writes a file.
+    const TemporaryDirectory directory("uninstall-entry");
+    const fs::path output = fs::path(directory.path()) / "entry.txt";
     const WineRun run = runUnderWine(display, {"cmd.exe", "/c", "reg", "query", uninstallKey, ">",
                                                "Z:" + output.string()});
-    std::ifstream file(output);
-    std::ostringstream text;
-    text << file.rdbuf();
-    fs::remove(output);
-    return run.status == "exited with status 0" ? text.str() : "";
+    return run.status == "exited with status 0" ? contentsOf(output) : "";
 }
 
 std::string missingFiles(const fs::path& driveC, bool wanted)
@@ -92,10 +101,13 @@ TEST(WineInstaller, InstallsAndUninstallsSilently)
     EXPECT_EQ(missingFiles(driveC, true), "") << "missing after installing:";
     const std::string entry = uninstallEntry(server.display());
     for (const char* value : {"DisplayName    REG_SZ    vadrun", "DisplayVersion    REG_SZ    " VADRUN_VERSION,
-                              "Publisher    REG_SZ    The vadrun developers", "DisplayIcon    REG_SZ    ",
+                              "Publisher    REG_SZ    The vadrun developers", R"(DisplayIcon    REG_SZ    C:\Program Files\vadrun\vadrun.exe)",
                               "UninstallString    REG_SZ    "}) {
         EXPECT_NE(entry.find(value), std::string::npos) << "no \"" << value << "\" in the entry:\n" << entry;
     }
+    // The shortcut starts the installed exe, and so shows its icon.
+    EXPECT_NE(contentsOf(driveC / shortcut).find(R"(C:\Program Files\vadrun\vadrun.exe)"), std::string::npos)
+        << "the shortcut names no C:\\Program Files\\vadrun\\vadrun.exe";
 
     // The uninstaller copies itself away and runs from there: its end is
     // seen in what it removes.

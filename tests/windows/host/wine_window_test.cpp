@@ -191,8 +191,14 @@ TEST(WineWithoutDisplay, PrintsOneErrorLineAndEndsWithStatus1)
     ASSERT_TRUE(status) << "still running 30 s later; killed";
     EXPECT_EQ(describeWaitStatus(*status), "exited with status 1");
     const std::string output = program.errorOutput();
-    EXPECT_EQ(output.rfind("Error creating the window: ", 0), 0u) << output;
+    // Wine with no X display refuses the window, with a reason that depends
+    // on what its server has running. The C library's text-mode stderr ends
+    // the line as Windows does.
+    const std::string start = "Error creating the window: ";
+    EXPECT_EQ(output.rfind(start, 0), 0u) << output;
+    EXPECT_GT(output.size(), start.size() + 2) << "no reason given:\n" << output;
     EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line:\n" << output;
+    EXPECT_EQ(output.find('\r'), output.size() - 2) << "not one Windows line:\n" << output;
 }
 
 }  // namespace
