@@ -171,7 +171,7 @@ void setWindowPositionAndSize(int x, int y, int width, int height)
 
 void openWindow(const char* title)
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
     registerWindowClass(instance);
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;

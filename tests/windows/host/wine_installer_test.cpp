@@ -100,14 +100,19 @@ TEST(WineInstaller, InstallsAndUninstallsSilently)
     ASSERT_EQ(install.status, "exited with status 0") << install.output;
     EXPECT_EQ(missingFiles(driveC, true), "") << "missing after installing:";
     const std::string entry = uninstallEntry(server.display());
-    for (const char* value : {"DisplayName    REG_SZ    vadrun", "DisplayVersion    REG_SZ    " VADRUN_VERSION,
-                              "Publisher    REG_SZ    The vadrun developers", R"(DisplayIcon    REG_SZ    C:\Program Files\vadrun\vadrun.exe)",
-                              "UninstallString    REG_SZ    "}) {
+    const std::string values[] = {
+        "DisplayName    REG_SZ    vadrun",
+        std::string("DisplayVersion    REG_SZ    ") + VADRUN_VERSION,
+        "Publisher    REG_SZ    The vadrun developers",
+        R"(DisplayIcon    REG_SZ    C:\Program Files\vadrun\vadrun.exe)",
+        "UninstallString    REG_SZ    ",
+    };
+    for (const std::string& value : values) {
         EXPECT_NE(entry.find(value), std::string::npos) << "no \"" << value << "\" in the entry:\n" << entry;
     }
     // The shortcut starts the installed exe, and so shows its icon.
     EXPECT_NE(contentsOf(driveC / shortcut).find(R"(C:\Program Files\vadrun\vadrun.exe)"), std::string::npos)
-        << "the shortcut names no C:\\Program Files\\vadrun\\vadrun.exe";
+        << R"(the shortcut names no C:\Program Files\vadrun\vadrun.exe)";
 
     // The uninstaller copies itself away and runs from there: its end is
     // seen in what it removes.
