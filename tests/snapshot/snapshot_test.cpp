@@ -2,6 +2,7 @@
 // for bad ones its one line on standard error, status 2 and no file at all;
 // the options standard tools take, and each kind of target treated as cp
 // treats it.
+#include "kernel_ways.h"
 #include "png_file.h"
 #include "snapshot_run.h"
 #include "temporary_directory.h"
@@ -34,18 +35,6 @@ Outcome runSnapshot(const std::vector<std::string>& arguments)
 {
     const SnapshotRun run = runSnapshot(SnapshotStart{arguments});
     return {run.waitStatus >= 0 && WIFEXITED(run.waitStatus) ? WEXITSTATUS(run.waitStatus) : -1, run.errors};
-}
-
-// The one line every failure gives.
-testing::AssertionResult isOneMessage(const std::string& errors, const std::string& mentions)
-{
-    if (errors.rfind("vadrun-snapshot: ", 0) != 0 || errors.find('\n') != errors.size() - 1) {
-        return testing::AssertionFailure() << "not one line after the tool's name: \"" << errors << '"';
-    }
-    if (errors.find(mentions) == std::string::npos) {
-        return testing::AssertionFailure() << "\"" << errors << "\" does not mention \"" << mentions << '"';
-    }
-    return testing::AssertionSuccess();
 }
 
 Image pngFromBytes(const std::string& bytes)
@@ -157,8 +146,11 @@ TEST_F(Snapshot, ReplacesAnExistingFileKeepingItsPermissions)
 }
 
 // Each case runs in a fresh folder of its own, which is also the tool's
-// working directory, so that names starting with '-' stay in it.
-TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
+// working directory, so that names starting with '-' stay in it. Every
+// kernel's way to a file ends with the same files.
+class SnapshotTargets : public testing::TestWithParam<KernelWay> {};
+
+TEST_P(SnapshotTargets, TakesOptionsAndTargetsAsStandardToolsDo)
 {
     enum class Before { Nothing, FileAndLink, DanglingLink, Fifo, Directory };
     enum class Output { Nothing, Help, Version, Png };
@@ -214,6 +206,7 @@ TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
         const std::string in = folder.path() + "/";
         SnapshotStart start{c.arguments};
         start.workingDirectory = folder.path();
+        start.environment = environmentOn(GetParam());
         switch (c.before) {
         case Before::Nothing: break;
         case Before::FileAndLink:
@@ -274,6 +267,8 @@ TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SnapshotTargets, testing::ValuesIn(kernelWays), caseName<KernelWay>);
 
 // Clones of /dev/null and /dev/full made in the test's own folder: the tool
 // writes into a device as cp does, and a device that takes nothing is a
