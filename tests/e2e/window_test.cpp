@@ -213,9 +213,15 @@ TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
 #error "SWAP_COUNTER names the library that counts a program's buffer swaps"
 #endif
 
+struct Size {
+    int width;
+    int height;
+};
+
 struct FrameCount {
     const char* name;
     WindowManager windowManager;
+    std::vector<Size> resizes;  // after the first paint, one after another
     std::uint64_t framesDrawnAgain;
 };
 
@@ -223,11 +229,14 @@ void PrintTo(const FrameCount& c, std::ostream* out) { *out << c.name; }
 
 // The first paint draws one frame; the program draws it once more, with no
 // event between, only when the window was resized before it (the driver
-// takes a new size only at a swap). How many frames the window's first
-// events bring depends on how they are batched, so that total is not counted.
+// takes a new size only at a swap). Every later paint, at whatever size,
+// draws once. How many frames the window's events bring depends on how they
+// are batched, so that total is not counted.
 const FrameCount frameCounts[] = {
-    {"noWindowManager", WindowManager::none, 0},
-    {"standIn", WindowManager::standIn, 1},
+    {"noWindowManager", WindowManager::none, {}, 0},
+    {"standIn", WindowManager::standIn, {}, 1},
+    {"noWindowManagerResized", WindowManager::none, {{800, 400}, {400, 800}}, 0},
+    {"standInResized", WindowManager::standIn, {{640, 480}}, 1},
 };
 
 class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
@@ -245,6 +254,11 @@ TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
     ASSERT_NO_FATAL_FAILURE(launch({}, {preloadAfterGiven(SWAP_COUNTER), record.assignment(swapRecordVariable)}));
     const Area client = clientArea(x(), window);
     EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
+    for (const Size& size : GetParam().resizes) {
+        resizeWindow(x(), window, size.width, size.height);
+        EXPECT_TRUE(showsScene(waitForScene(size.width, size.height), size.width, size.height))
+            << "at " << size.width << " x " << size.height;
+    }
     sendDeleteWindow(x(), window);
     expectCleanExit();
 
@@ -258,11 +272,6 @@ INSTANTIATE_TEST_SUITE_P(Managers, CountedFrames, testing::ValuesIn(frameCounts)
 
 INSTANTIATE_TEST_SUITE_P(Managers, IdentifiedWindow, testing::ValuesIn(resizingManagers + 1, std::end(resizingManagers)),
                          caseName<Setting>);
-
-struct Size {
-    int width;
-    int height;
-};
 
 struct Resizes {
     const char* name;
