@@ -3,11 +3,16 @@
 // shows, first and after being uncovered or resized.
 #include "png_file.h"
 #include "program_on_x.h"
+#include "request_record.h"
 #include "shared_record.h"
 #include "swap_record.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xproto.h>
+
+#include <algorithm>
 
 #include <iterator>
 #include <sstream>
@@ -208,6 +213,44 @@ TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
                                                              << expected.str() << "the manager wrote:\n"
                                                              << seen;
 }
+
+// A manager that grabs the server at the MapRequest reads only what the
+// server applied before the map; so the identity must reach the server
+// ahead of the map, not merely in the same buffer.
+class IdentityOrder : public ProgramOnX, public testing::WithParamInterface<Setting> {};
+
+TEST_P(IdentityOrder, ReachesTheServerBeforeTheMap)
+{
+    XServerOptions options;
+    options.windowManager = GetParam().windowManager;
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    RequestRecord record;
+    ASSERT_EQ(record.start(server.display()), "");
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const std::vector<RecordedRequest> requests = record.stop();
+
+    std::vector<std::string> setBeforeTheMap;
+    bool mapped = false;
+    for (const RecordedRequest& request : requests) {
+        if (request.window != window) {
+            continue;
+        }
+        if (request.opcode == X_MapWindow) {
+            mapped = true;
+            break;
+        }
+        char* name = XGetAtomName(x(), request.property);
+        setBeforeTheMap.emplace_back(name != nullptr ? name : "");
+        XFree(name);
+    }
+    EXPECT_TRUE(mapped) << "no map of the window recorded";
+    for (const char* property : {"WM_CLASS", "_NET_WM_NAME", "_NET_WM_PID", "_NET_WM_ICON"}) {
+        EXPECT_NE(std::find(setBeforeTheMap.begin(), setBeforeTheMap.end(), property), setBeforeTheMap.end())
+            << property << " was not set before the window was mapped";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, IdentityOrder, testing::ValuesIn(settings), caseName<Setting>);
 
 #ifndef SWAP_COUNTER
 #error "SWAP_COUNTER names the library that counts a program's buffer swaps"

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,9 @@
 
 #ifndef VADRUN_VERSION
 #error "VADRUN_VERSION is the project's version"
+#endif
+#ifndef MANUAL_PAGE
+#error "MANUAL_PAGE names vadrun-snapshot's manual page in the tree"
 #endif
 
 namespace {
@@ -269,6 +273,104 @@ TEST_P(SnapshotTargets, TakesOptionsAndTargetsAsStandardToolsDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SnapshotTargets, testing::ValuesIn(kernelWays), caseName<KernelWay>);
+
+// "-h", "--help" and the like at the start of text, as a tag or a help line
+// lists them: separated by commas and spaces, up to the first other word.
+std::vector<std::string> leadingOptions(const std::string& text)
+{
+    std::vector<std::string> options;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (word.back() == ',') {
+            word.pop_back();
+        }
+        if (word.empty()) {
+            continue;  // a comma of its own, between two tags
+        }
+        if (word[0] != '-') {
+            break;
+        }
+        options.push_back(word);
+    }
+    return options;
+}
+
+// The tags of the OPTIONS section: the line after each .TP, its font
+// macros and escapes taken away.
+std::vector<std::string> manualOptions(const std::string& page)
+{
+    std::vector<std::string> options;
+    std::istringstream lines(page);
+    std::string line;
+    bool inOptions = false;
+    bool tagNext = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind(".SH", 0) == 0) {
+            inOptions = line.find("OPTIONS") != std::string::npos;
+            continue;
+        }
+        if (!inOptions) {
+            continue;
+        }
+        if (line.rfind(".TP", 0) == 0) {
+            tagNext = true;
+            continue;
+        }
+        if (!tagNext) {
+            continue;
+        }
+        tagNext = false;
+        if (line.rfind(".B", 0) == 0 || line.rfind(".I", 0) == 0) {
+            line.erase(0, line.find(' ') == std::string::npos ? line.size() : line.find(' '));
+        }
+        std::string plain;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                if (line[i + 1] == '-') {
+                    plain += '-';
+                } else if (line[i + 1] == 'f') {
+                    ++i;  // a font change, \fB and the like
+                }
+                ++i;
+            } else {
+                plain += line[i] == '"' ? ' ' : line[i];
+            }
+        }
+        const std::vector<std::string> tag = leadingOptions(plain);
+        options.insert(options.end(), tag.begin(), tag.end());
+    }
+    return options;
+}
+
+// Every option --help lists has its own entry under OPTIONS, and every
+// entry there is one --help lists: the synopsis naming an option is not
+// enough.
+TEST(SnapshotManual, DescribesUnderOptionsEachOptionTheHelpLists)
+{
+    const SnapshotRun help = runSnapshot(SnapshotStart{{"--help"}});
+    ASSERT_EQ(describe(help), "exited with status 0");
+    std::vector<std::string> helpOptions;
+    std::istringstream lines(help.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  -", 0) == 0) {
+            const std::vector<std::string> listed = leadingOptions(line);
+            helpOptions.insert(helpOptions.end(), listed.begin(), listed.end());
+        }
+    }
+    ASSERT_FALSE(helpOptions.empty()) << "--help lists no options:\n" << help.output;
+    const std::vector<std::string> pageOptions = manualOptions(contentsOf(MANUAL_PAGE));
+    const auto among = [](const std::vector<std::string>& options, const std::string& option) {
+        return std::find(options.begin(), options.end(), option) != options.end();
+    };
+    for (const std::string& option : helpOptions) {
+        EXPECT_TRUE(among(pageOptions, option)) << option << " has no entry under OPTIONS in " MANUAL_PAGE;
+    }
+    for (const std::string& option : pageOptions) {
+        EXPECT_TRUE(among(helpOptions, option)) << option << " is under OPTIONS in " MANUAL_PAGE " but not in --help";
+    }
+}
 
 // Clones of /dev/null and /dev/full made in the test's own folder: the tool
 // writes into a device as cp does, and a device that takes nothing is a
