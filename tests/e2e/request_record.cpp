@@ -99,6 +99,8 @@ std::vector<RecordedRequest> RequestRecord::stop()
     return requests_;
 }
 
+// The type is XRecordInterceptProc's.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 void RequestRecord::take(XPointer self, XRecordInterceptData* data)
 {
     auto& record = *reinterpret_cast<RequestRecord*>(self);

@@ -38,15 +38,15 @@ bool inFaultDirectory(const char* path)
 
 bool fdInFaultDirectory(int fd)
 {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[4096];
-    const ssize_t length = readlink(link, path, sizeof path - 1);
+    char procEntry[64];
+    std::snprintf(procEntry, sizeof procEntry, "/proc/self/fd/%d", fd);
+    char file[4096];
+    const ssize_t length = readlink(procEntry, file, sizeof file - 1);
     if (length < 0) {
         return false;
     }
-    path[length] = '\0';
-    return inFaultDirectory(path);
+    file[length] = '\0';
+    return inFaultDirectory(file);
 }
 
 // The errno O_TMPFILE is refused with; 0: allowed.
@@ -141,12 +141,14 @@ extern "C" int linkat(int fromfd, const char* from, int tofd, const char* to, in
     return real(fromfd, from, tofd, to, flags);
 }
 
-extern "C" int rename(const char* old, const char* new_)
+// glibc's second name is "new", which C++ cannot take.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int rename(const char* old, const char* replaced)
 {
-    if (failing("rename") && inFaultDirectory(new_)) {
+    if (failing("rename") && inFaultDirectory(replaced)) {
         errno = EIO;
         return -1;
     }
     static const auto real = next<int (*)(const char*, const char*)>("rename");
-    return real(old, new_);
+    return real(old, replaced);
 }

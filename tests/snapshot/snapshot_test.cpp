@@ -296,8 +296,30 @@ std::vector<std::string> leadingOptions(const std::string& text)
     return options;
 }
 
-// The tags of the OPTIONS section: the line after each .TP, its font
-// macros and escapes taken away.
+// A tag line as it reads: its font macro, font changes and escapes taken
+// away, quotes made spaces.
+std::string plainTag(std::string line)
+{
+    if (line.rfind(".B", 0) == 0 || line.rfind(".I", 0) == 0) {
+        line.erase(0, std::min(line.find(' '), line.size()));
+    }
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            plain += line[i] == '"' ? ' ' : line[i];
+            continue;
+        }
+        ++i;
+        if (line[i] == '-') {
+            plain += '-';
+        } else if (line[i] == 'f') {
+            ++i;  // \fB and the like
+        }
+    }
+    return plain;
+}
+
+// The options tagged in the OPTIONS section: the line after each .TP.
 std::vector<std::string> manualOptions(const std::string& page)
 {
     std::vector<std::string> options;
@@ -308,37 +330,13 @@ std::vector<std::string> manualOptions(const std::string& page)
     while (std::getline(lines, line)) {
         if (line.rfind(".SH", 0) == 0) {
             inOptions = line.find("OPTIONS") != std::string::npos;
-            continue;
-        }
-        if (!inOptions) {
-            continue;
-        }
-        if (line.rfind(".TP", 0) == 0) {
+        } else if (inOptions && line.rfind(".TP", 0) == 0) {
             tagNext = true;
-            continue;
+        } else if (inOptions && tagNext) {
+            tagNext = false;
+            const std::vector<std::string> tag = leadingOptions(plainTag(line));
+            options.insert(options.end(), tag.begin(), tag.end());
         }
-        if (!tagNext) {
-            continue;
-        }
-        tagNext = false;
-        if (line.rfind(".B", 0) == 0 || line.rfind(".I", 0) == 0) {
-            line.erase(0, line.find(' ') == std::string::npos ? line.size() : line.find(' '));
-        }
-        std::string plain;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) {
-                if (line[i + 1] == '-') {
-                    plain += '-';
-                } else if (line[i + 1] == 'f') {
-                    ++i;  // a font change, \fB and the like
-                }
-                ++i;
-            } else {
-                plain += line[i] == '"' ? ' ' : line[i];
-            }
-        }
-        const std::vector<std::string> tag = leadingOptions(plain);
-        options.insert(options.end(), tag.begin(), tag.end());
     }
     return options;
 }
