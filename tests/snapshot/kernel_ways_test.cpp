@@ -61,7 +61,9 @@ TEST_P(SnapshotOnKernel, MakesANewPictureWithTheModeTheUmaskLeaves)
         mode_t mode;
     };
     for (const Case& c : {Case{022, 0644}, Case{077, 0600}, Case{0, 0666}}) {
-        SCOPED_TRACE("umask 0" + std::to_string(c.umask));
+        char name[16];
+        std::snprintf(name, sizeof name, "umask %04o", static_cast<unsigned>(c.umask));
+        SCOPED_TRACE(name);
         const mode_t before = umask(c.umask);
         const int status = run({}, {});
         umask(before);
