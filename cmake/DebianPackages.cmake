@@ -30,7 +30,9 @@ function(vadrun_require_debian_packages)
         execute_process(
             COMMAND ${VADRUN_DPKG_QUERY} -W -f=\${db:Status-Status} ${package}
             OUTPUT_VARIABLE status ERROR_QUIET)
-        if(NOT status STREQUAL "installed")
+        # As in ./workflow: configured is there, pending triggers change no
+        # file, and an unpacked or half-configured one is for apt to finish.
+        if(NOT status MATCHES "^(installed|triggers-pending|triggers-awaited)$")
             list(APPEND missing ${package})
         endif()
     endforeach()
@@ -45,11 +47,14 @@ function(vadrun_require_debian_packages)
         message(FATAL_ERROR "Missing Debian packages: the line above installs them.")
     endif()
     message(STATUS "Installing ${missing_text}")
-    execute_process(COMMAND apt-get update -q RESULT_VARIABLE result OUTPUT_QUIET)
+    # Another apt (unattended upgrades on a desktop) may hold the lock: wait
+    # up to 10 minutes for it rather than fail at once.
+    set(lock_wait -o DPkg::Lock::Timeout=600)
+    execute_process(COMMAND apt-get ${lock_wait} update -q RESULT_VARIABLE result OUTPUT_QUIET)
     if(result EQUAL 0)
         execute_process(
             COMMAND env DEBIAN_FRONTEND=noninteractive
-                    apt-get install -y -q --no-install-recommends ${missing}
+                    apt-get ${lock_wait} install -y -q --no-install-recommends ${missing}
             RESULT_VARIABLE result OUTPUT_QUIET)
     endif()
     if(NOT result EQUAL 0)

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The lines ./workflow and configuring use to install what is missing, run
+# against stand-ins for dpkg-query, apt-get and id that record their calls:
+# as a user, one whole line naming every missing package of every purpose;
+# as root, apt-get update once, then one apt-get install with all of them.
+# The expected packages are read from packages/*.txt, so a new list is
+# covered as it is added.
+# Usage: install_line_test.sh SCRATCH_PARENT
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "$(cd "$1" && pwd)/install-line.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail=0
+failed() { echo "FAIL: $*"; fail=1; }
+
+# The packages of the purposes, in list order, as both front ends read them.
+packages_of() {
+    local purpose
+    for purpose in "$@"; do sed 's/#.*//' "$source_dir/packages/$purpose.txt"; done | tr -s ' \t\n' '\n' | sed '/^$/d'
+}
+sorted() { tr ' ' '\n' | sed '/^$/d' | sort -u | tr '\n' ' '; }
+
+# dpkg-query reports each package the state in $work/states names ("PKG
+# STATE"), and none for the rest, as it does for a package never installed.
+mkdir -p "$work/bin" "$work/handover"
+cat >"$work/bin/dpkg-query" <<'EOF'
+#!/bin/sh
+package=$(for word; do :; done; echo "$word")
+state=$(awk -v p="$package" '$1 == p { print $2 }' "$STANDIN_STATES")
+[ -n "$state" ] || { echo "dpkg-query: no packages found matching $package" >&2; exit 1; }
+printf '%s' "$state"
+EOF
+cat >"$work/bin/apt-get" <<'EOF'
+#!/bin/sh
+echo "apt-get $*" >>"$STANDIN_LOG"
+EOF
+cat >"$work/bin/id" <<'EOF'
+#!/bin/sh
+echo "$STANDIN_UID"
+EOF
+# What ./workflow hands over to: recorded, not run.
+cat >"$work/handover/cmake" <<'EOF'
+#!/bin/sh
+echo "cmake $*" >>"$STANDIN_LOG"
+EOF
+chmod +x "$work/bin/"* "$work/handover/cmake"
+
+# A copy of the checkout's ./workflow and lists, whose package script and
+# built program are recorders too.
+copy=$work/checkout
+mkdir -p "$copy/packaging" "$copy/build/run/app"
+cp -r "$source_dir/workflow" "$source_dir/packages" "$copy/"
+for recorder in packaging/build-deb.sh build/run/app/vadrun; do
+    printf '#!/bin/sh\necho "%s $*" >>"$STANDIN_LOG"\n' "$recorder" >"$copy/$recorder"
+    chmod +x "$copy/$recorder"
+done
+
+# Sets the machine's states: none installed, or every other package of the
+# lists installed and the rest missing, one of them half-configured (an
+# upgrade broken off, for apt to finish) and one installed package with
+# triggers pending, which counts as there.
+set_states() {  # set_states none|some; sets expected_missing_of
+    : >"$work/states"
+    [ "$1" = some ] || return 0
+    local i=0 package
+    for package in $(packages_of "${all_lists[@]}" | sort -u); do
+        case $((i % 4)) in
+            0) echo "$package installed" ;;
+            1) echo "$package half-configured" ;;
+            2) echo "$package triggers-pending" ;;
+        esac >>"$work/states"
+        i=$((i + 1))
+    done
+}
+missing_of() {  # missing_of PURPOSE...: what the states leave missing
+    local package
+    for package in $(packages_of "$@"); do
+        case $(awk -v p="$package" '$1 == p { print $2 }' "$work/states") in
+            installed | triggers-pending) ;;
+            *) echo "$package" ;;
+        esac
+    done
+}
+
+mapfile -t all_lists < <(cd "$source_dir/packages" && ls ./*.txt | sed 's|^\./||; s|\.txt$||')
+
+# Runs a front end with the stand-ins (and first_path) first on PATH; sets
+# output, status, calls.
+run_front_end() {  # run_front_end UID COMMAND...
+    local uid=$1
+    shift
+    : >"$work/log"
+    status=0
+    output=$(STANDIN_UID=$uid STANDIN_LOG=$work/log STANDIN_STATES=$work/states PATH="$work/bin:${first_path:-}$PATH" \
+        DEBIAN_FRONTEND= "$@" 2>&1) || status=$?
+    calls=$(cat "$work/log")
+}
+
+user_line='^sudo apt-get install -y --no-install-recommends( [a-z0-9.+-]+)+$'
+# The user's case: the one line, whole, with every missing package.
+check_user() {  # check_user NAME PURPOSE...
+    local name=$1 lines line
+    shift
+    lines=$(grep -E '^sudo ' <<<"$output" || true)
+    [ "$status" -ne 0 ] || failed "$name as a user: status 0"
+    [ -z "$calls" ] || failed "$name as a user: ran $calls"
+    [ "$(grep -c . <<<"$lines")" -eq 1 ] || { failed "$name as a user: not one sudo line in: $output"; return; }
+    grep -Eq "$user_line" <<<"$lines" || failed "$name as a user: the line is not '${user_line}': $lines"
+    line=${lines#sudo apt-get install -y --no-install-recommends}
+    [ "$(sorted <<<"$line")" = "$(missing_of "$@" | sorted)" ] ||
+        failed "$name as a user: named [$(sorted <<<"$line")], missing [$(missing_of "$@" | sorted)]"
+}
+# Root's case: apt-get update once, then one install with them all; then
+# HANDOVER (a pattern) as the last call, if given.
+check_root() {  # check_root NAME HANDOVER PURPOSE...
+    local name=$1 handover=$2 apt words
+    shift 2
+    apt=$(grep '^apt-get ' <<<"$calls" || true)
+    [ "$(grep -c . <<<"$apt")" -eq 2 ] || { failed "$name as root: expected two apt-get calls, got: $calls"; return; }
+    # Each call's words without the -o options and their values.
+    words() { sed -n "$1p" <<<"$apt" | sed -E 's/ -o [^ ]+//g; s/^apt-get //'; }
+    [ "$(words 1 | tr ' ' '\n' | grep -v '^-')" = update ] || failed "$name as root: first call: $(sed -n 1p <<<"$apt")"
+    words=$(words 2)
+    for option in install -y --no-install-recommends; do
+        grep -qw -- "$option" <<<"$words" || failed "$name as root: install without $option: $words"
+    done
+    [ "$(tr ' ' '\n' <<<"$words" | grep -v '^-' | grep -vx install | sorted)" = "$(missing_of "$@" | sorted)" ] ||
+        failed "$name as root: installed [$words], missing [$(missing_of "$@" | sorted)]"
+    grep -q -- '-o DPkg::Lock::Timeout=' <<<"$apt" || failed "$name as root: apt-get does not wait for its lock: $apt"
+    if [ -n "$handover" ]; then
+        grep -Eq "$handover" <<<"$(tail -n 1 <<<"$calls")" || failed "$name as root: handed over to: $(tail -n 1 <<<"$calls")"
+    fi
+}
+
+# ./workflow: every preset its help lists, as a user and as root. Each uses
+# build and run, and a preset named like a list uses that list.
+mapfile -t presets < <("$copy/workflow" --help | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
+[ "${#presets[@]}" -ge 5 ] || failed "./workflow --help lists ${presets[*]}"
+declare -A covered
+for states in none some; do
+    set_states $states
+    for preset in "${presets[@]}"; do
+        purposes=$(awk -F'|' -v p="$preset" '{ gsub(/ /, "", $1) } $1 == p { print $2 }' "$copy/workflow")
+        for purpose in build run; do
+            grep -qw "$purpose" <<<"$purposes" || failed "./workflow $preset does not install the $purpose list"
+        done
+        [ ! -e "$source_dir/packages/$preset.txt" ] || grep -qw "$preset" <<<"$purposes" ||
+            failed "./workflow $preset does not install packages/$preset.txt"
+        for purpose in $purposes; do covered[$purpose]=1; done
+        # shellcheck disable=SC2086  # one word a purpose
+        {
+            run_front_end 1000 "$copy/workflow" "$preset"
+            check_user "./workflow $preset ($states installed)" $purposes
+            first_path=$work/handover: run_front_end 0 "$copy/workflow" "$preset"
+            check_root "./workflow $preset ($states installed)" '' $purposes
+        }
+        case $preset in
+            package) grep -q '^packaging/build-deb.sh build/package' <<<"$calls" || failed "package: handed over to: $calls" ;;
+            run) grep -q '^build/run/app/vadrun' <<<"$calls" || failed "run: did not start the program: $calls" ;;
+            *) grep -q "^cmake --workflow --preset $preset\$" <<<"$calls" || failed "$preset: handed over to: $calls" ;;
+        esac
+    done
+done
+for list in "${all_lists[@]}"; do
+    [ -n "${covered[$list]:-}" ] || failed "no preset of ./workflow installs packages/$list.txt"
+done
+
+# Configuring: the purposes each configuration needs. As root, configuring
+# goes on with the stand-in's install, so only the user's cases stop early.
+configure_cases=(
+    "tests on|build run tests package bench|"
+    "tests off|build run|-DBUILD_TESTING=OFF"
+    "sanitize|build run tests package bench sanitize|-DCMAKE_CXX_FLAGS=-fsanitize=address"
+    "lint|build run tests package bench lint|-DVADRUN_LINT=ON"
+)
+set_states none
+for entry in "${configure_cases[@]}"; do
+    IFS='|' read -r name purposes option <<<"$entry"
+    # shellcheck disable=SC2086  # one word a purpose; the option may be empty
+    {
+        rm -rf "$work/configure"
+        run_front_end 1000 cmake -S "$source_dir" -B "$work/configure" -G Ninja $option
+        check_user "configuring, $name" $purposes
+    }
+done
+# Root's case once: it installs, then configures on as usual.
+rm -rf "$work/configure"
+run_front_end 0 cmake -S "$source_dir" -B "$work/configure" -G Ninja -DBUILD_TESTING=OFF
+check_root "configuring, tests off" '' build run
+[ "$status" -eq 0 ] || failed "configuring as root after the install: status $status: $output"
+
+[ "$fail" -eq 0 ] && echo "every install line as expected"
+exit "$fail"
