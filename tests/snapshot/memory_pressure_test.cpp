@@ -35,7 +35,7 @@ struct Pressure {
 };
 
 // The longest sound runs are the 16384 x 16384 pictures that succeed: on
-// 2 cores (taskset -c 0,1) with a CPU hog on each they took 18 to 23 s, so
+// 2 cores (taskset -c 0,1) with a CPU hog on each they took 18 to 24 s, so
 // 90 s leaves about four times the slowest measured. One still going after
 // this has hung.
 constexpr std::chrono::seconds hangAfter(90);
