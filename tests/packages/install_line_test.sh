@@ -51,6 +51,7 @@ copy=$work/checkout
 mkdir -p "$copy/packaging" "$copy/build/run/app"
 cp -r "$source_dir/workflow" "$source_dir/packages" "$copy/"
 for recorder in packaging/build-deb.sh build/run/app/vadrun; do
+    # shellcheck disable=SC2016  # expanded by the recorder
     printf '#!/bin/sh\necho "%s $*" >>"$STANDIN_LOG"\n' "$recorder" >"$copy/$recorder"
     chmod +x "$copy/$recorder"
 done
@@ -82,7 +83,7 @@ missing_of() {  # missing_of PURPOSE...: what the states leave missing
     done
 }
 
-mapfile -t all_lists < <(cd "$source_dir/packages" && ls ./*.txt | sed 's|^\./||; s|\.txt$||')
+mapfile -t all_lists < <(find "$source_dir/packages" -name '*.txt' -printf '%f\n' | sed 's/\.txt$//' | sort)
 
 # Runs a front end with the stand-ins (and first_path) first on PATH; sets
 # output, status, calls.
@@ -92,7 +93,7 @@ run_front_end() {  # run_front_end UID COMMAND...
     : >"$work/log"
     status=0
     output=$(STANDIN_UID=$uid STANDIN_LOG=$work/log STANDIN_STATES=$work/states PATH="$work/bin:${first_path:-}$PATH" \
-        DEBIAN_FRONTEND= "$@" 2>&1) || status=$?
+        DEBIAN_FRONTEND='' "$@" 2>&1) || status=$?
     calls=$(cat "$work/log")
 }
 
@@ -132,18 +133,23 @@ check_root() {  # check_root NAME HANDOVER PURPOSE...
     fi
 }
 
-# ./workflow: every preset its help lists, as a user and as root. Each uses
-# build and run, and a preset named like a list uses that list.
+# ./workflow: every preset its help lists, as a user and as root. A preset
+# named like a list uses that list, and every list is some preset's.
 mapfile -t presets < <("$copy/workflow" --help | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
 [ "${#presets[@]}" -ge 5 ] || failed "./workflow --help lists ${presets[*]}"
 declare -A covered
 for states in none some; do
     set_states $states
     for preset in "${presets[@]}"; do
-        purposes=$(awk -F'|' -v p="$preset" '{ gsub(/ /, "", $1) } $1 == p { print $2 }' "$copy/workflow")
-        for purpose in build run; do
-            grep -qw "$purpose" <<<"$purposes" || failed "./workflow $preset does not install the $purpose list"
+        purposes=$(awk -F'|' -v p="$preset" '{ gsub(/ /, "", $1) } $1 == p { print $2 }' "$copy/workflow" | xargs)
+        for purpose in $purposes; do
+            [ -e "$source_dir/packages/$purpose.txt" ] || failed "./workflow $preset names no list packages/$purpose.txt"
         done
+        # The README's two commands: the program, and everything the tests use.
+        case $preset in
+            run) [ "$purposes" = "build run" ] || failed "./workflow run installs $purposes" ;;
+            default) [ "$purposes" = "build run tests package bench" ] || failed "./workflow default installs $purposes" ;;
+        esac
         [ ! -e "$source_dir/packages/$preset.txt" ] || grep -qw "$preset" <<<"$purposes" ||
             failed "./workflow $preset does not install packages/$preset.txt"
         for purpose in $purposes; do covered[$purpose]=1; done

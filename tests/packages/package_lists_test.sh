@@ -25,6 +25,7 @@ closure=$( (echo "$listed"
 # one through a link, so the headers it does not know are asked again so.
 owned() { dpkg -S "$@" 2>/dev/null | grep -v '^diversion ' || true; }
 owners=$(owned "${headers[@]}")
+# shellcheck disable=SC2001  # one path a line
 mapfile -t unknown < <(comm -23 <(printf '%s\n' "${headers[@]}") <(sed 's/^.*: //' <<<"$owners" | sort -u))
 if [ "${#unknown[@]}" -gt 0 ]; then
     for header in "${unknown[@]}"; do
