@@ -47,10 +47,22 @@ function(vadrun_require_debian_packages)
         message(FATAL_ERROR "Missing Debian packages: the line above installs them.")
     endif()
     message(STATUS "Installing ${missing_text}")
-    # Another apt (unattended upgrades on a desktop) may hold the lock: wait
-    # up to 10 minutes for it rather than fail at once.
+    # Another apt (unattended upgrades on a desktop) may hold its locks: wait
+    # up to 10 minutes for them rather than fail at once. The install waits
+    # for dpkg's lock itself; update does not wait for the package lists'
+    # lock, so it is tried again every 3 s while that is held.
     set(lock_wait -o DPkg::Lock::Timeout=600)
-    execute_process(COMMAND apt-get ${lock_wait} update -q RESULT_VARIABLE result OUTPUT_QUIET)
+    foreach(try RANGE 200)
+        execute_process(COMMAND apt-get ${lock_wait} update -q
+                        RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+        if(result EQUAL 0 OR NOT errors MATCHES "Could not get lock")
+            break()
+        endif()
+        execute_process(COMMAND sleep 3)
+    endforeach()
+    if(NOT result EQUAL 0)
+        message(NOTICE "${errors}")
+    endif()
     if(result EQUAL 0)
         execute_process(
             COMMAND env DEBIAN_FRONTEND=noninteractive

@@ -30,9 +30,20 @@ state=$(awk -v p="$package" '$1 == p { print $2 }' "$STANDIN_STATES")
 [ -n "$state" ] || { echo "dpkg-query: no packages found matching $package" >&2; exit 1; }
 printf '%s' "$state"
 EOF
+# apt-get fails its first $STANDIN_LOCKED updates as it does while another
+# apt holds the package lists' lock.
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/sh
 echo "apt-get $*" >>"$STANDIN_LOG"
+case " $* " in
+    *" update "*)
+        if [ "$(grep -c ' update' "$STANDIN_LOG")" -le "${STANDIN_LOCKED:-0}" ]; then
+            echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
+            echo "E: Unable to lock directory /var/lib/apt/lists/" >&2
+            exit 100
+        fi
+        ;;
+esac
 EOF
 cat >"$work/bin/id" <<'EOF'
 #!/bin/sh
@@ -111,26 +122,27 @@ check_user() {  # check_user NAME PURPOSE...
     [ "$(sorted <<<"$line")" = "$(missing_of "$@" | sorted)" ] ||
         failed "$name as a user: named [$(sorted <<<"$line")], missing [$(missing_of "$@" | sorted)]"
 }
-# Root's case: apt-get update once, then one install with them all; then
-# HANDOVER (a pattern) as the last call, if given.
-check_root() {  # check_root NAME HANDOVER PURPOSE...
-    local name=$1 handover=$2 apt words
+# Root's case: apt-get update (UPDATES times, the lock being held before the
+# last), then one install with them all.
+check_root() {  # check_root NAME UPDATES PURPOSE...
+    local name=$1 updates=$2 apt words i
     shift 2
     apt=$(grep '^apt-get ' <<<"$calls" || true)
-    [ "$(grep -c . <<<"$apt")" -eq 2 ] || { failed "$name as root: expected two apt-get calls, got: $calls"; return; }
+    [ "$(grep -c . <<<"$apt")" -eq $((updates + 1)) ] ||
+        { failed "$name as root: expected $updates update(s) and an install, got: $calls"; return; }
     # Each call's words without the -o options and their values.
     words() { sed -n "$1p" <<<"$apt" | sed -E 's/ -o [^ ]+//g; s/^apt-get //'; }
-    [ "$(words 1 | tr ' ' '\n' | grep -v '^-')" = update ] || failed "$name as root: first call: $(sed -n 1p <<<"$apt")"
-    words=$(words 2)
+    for ((i = 1; i <= updates; i++)); do
+        [ "$(words $i | tr ' ' '\n' | grep -v '^-')" = update ] || failed "$name as root: call $i: $(sed -n "${i}p" <<<"$apt")"
+    done
+    words=$(words $((updates + 1)))
     for option in install -y --no-install-recommends; do
         grep -qw -- "$option" <<<"$words" || failed "$name as root: install without $option: $words"
     done
     [ "$(tr ' ' '\n' <<<"$words" | grep -v '^-' | grep -vx install | sorted)" = "$(missing_of "$@" | sorted)" ] ||
         failed "$name as root: installed [$words], missing [$(missing_of "$@" | sorted)]"
-    grep -q -- '-o DPkg::Lock::Timeout=' <<<"$apt" || failed "$name as root: apt-get does not wait for its lock: $apt"
-    if [ -n "$handover" ]; then
-        grep -Eq "$handover" <<<"$(tail -n 1 <<<"$calls")" || failed "$name as root: handed over to: $(tail -n 1 <<<"$calls")"
-    fi
+    grep -q -- '-o DPkg::Lock::Timeout=' <<<"$(tail -n 1 <<<"$apt")" ||
+        failed "$name as root: the install does not wait for dpkg's lock: $apt"
 }
 
 # ./workflow: every preset its help lists, as a user and as root. A preset
@@ -158,7 +170,7 @@ for states in none some; do
             run_front_end 1000 "$copy/workflow" "$preset"
             check_user "./workflow $preset ($states installed)" $purposes
             first_path=$work/handover: run_front_end 0 "$copy/workflow" "$preset"
-            check_root "./workflow $preset ($states installed)" '' $purposes
+            check_root "./workflow $preset ($states installed)" 1 $purposes
         }
         case $preset in
             package) grep -q '^packaging/build-deb.sh build/package' <<<"$calls" || failed "package: handed over to: $calls" ;;
@@ -192,8 +204,16 @@ done
 # Root's case once: it installs, then configures on as usual.
 rm -rf "$work/configure"
 run_front_end 0 cmake -S "$source_dir" -B "$work/configure" -G Ninja -DBUILD_TESTING=OFF
-check_root "configuring, tests off" '' build run
+check_root "configuring, tests off" 1 build run
 [ "$status" -eq 0 ] || failed "configuring as root after the install: status $status: $output"
+
+# Another apt holding the package lists' lock for one update: both wait.
+rm -rf "$work/configure"
+STANDIN_LOCKED=1 run_front_end 0 cmake -S "$source_dir" -B "$work/configure" -G Ninja -DBUILD_TESTING=OFF
+check_root "configuring, the lists locked once" 2 build run
+first_path=$work/handover: STANDIN_LOCKED=1 run_front_end 0 "$copy/workflow" default
+check_root "./workflow default, the lists locked once" 2 build run tests package bench
+[ "$status" -eq 0 ] || failed "./workflow default as root, the lists locked once: status $status: $output"
 
 [ "$fail" -eq 0 ] && echo "every install line as expected"
 exit "$fail"
