@@ -66,6 +66,11 @@ for recorder in packaging/build-deb.sh build/run/app/vadrun; do
     printf '#!/bin/sh\necho "%s $*" >>"$STANDIN_LOG"\n' "$recorder" >"$copy/$recorder"
     chmod +x "$copy/$recorder"
 done
+# With no X server the program ends with its one line.
+no_display='Error connecting to the X server on display "": cannot open the display'
+# shellcheck disable=SC2016  # expanded by the recorder
+printf '[ -z "${STANDIN_NO_DISPLAY:-}" ] || { echo '\''%s'\'' >&2; exit 1; }\n' "$no_display" \
+    >>"$copy/build/run/app/vadrun"
 
 # Sets the machine's states: none installed, or every other package of the
 # lists installed and the rest missing, one of them half-configured (an
@@ -182,6 +187,15 @@ done
 for list in "${all_lists[@]}"; do
     [ -n "${covered[$list]:-}" ] || failed "no preset of ./workflow installs packages/$list.txt"
 done
+
+# Everything installed and no display: the run ends with the program's line
+# and one line on what to do, and fails.
+for package in $(packages_of "${all_lists[@]}"); do echo "$package installed"; done >"$work/states"
+first_path=$work/handover: STANDIN_NO_DISPLAY=1 run_front_end 1000 "$copy/workflow" run
+[ "$status" -eq 1 ] || failed "./workflow run with no display: status $status"
+if [ "$(tail -n 2 <<<"$output" | head -n 1)" != "$no_display" ] || ! tail -n 1 <<<"$output" | grep -q 'X session.*vadrun-snapshot'; then
+    failed "./workflow run with no display does not end with the program's line and the hint: $output"
+fi
 
 # Configuring: the purposes each configuration needs. As root, configuring
 # goes on with the stand-in's install, so only the user's cases stop early.
