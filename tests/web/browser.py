@@ -137,7 +137,8 @@ class Chromium:
         return self._send(method, self.session, params)
 
     def evaluate(self, expression):
-        result = self.page("Runtime.evaluate", expression=expression, returnByValue=True)
+        result = self.page("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
         if "exceptionDetails" in result:
             raise RuntimeError("%s threw: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
