@@ -88,7 +88,8 @@ void flushTriangles()
     }
 }
 
-// A quad splits along its 0-2 diagonal, as Mesa splits it.
+// A quad becomes two triangles that share its 0-2 diagonal. The scene's
+// faces are lit evenly enough that the other diagonal gives the same picture.
 void addQuad()
 {
     static const int corners[6] = {0, 1, 2, 0, 2, 3};

@@ -57,7 +57,7 @@ EM_BOOL paint(double /*time*/, void* /*userData*/)
 {
     framePending = false;
     sceneDisplay();
-    return EM_FALSE;  // one frame, not one per animation frame
+    return EM_FALSE;  // read only by an animation-frame loop, which this is not
 }
 
 void requestFrame()
