@@ -161,8 +161,11 @@ class Chromium:
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                   mobile=False)
 
+    def screenshot_png(self):
+        return base64.b64decode(self.page("Page.captureScreenshot", format="png")["data"])
+
     def screenshot(self):
-        return read_png(base64.b64decode(self.page("Page.captureScreenshot", format="png")["data"]))
+        return read_png(self.screenshot_png())
 
     def console_lines(self):
         with self.lock:
