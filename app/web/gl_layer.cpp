@@ -216,7 +216,7 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 
 void glMultMatrixf(const GLfloat* matrix)
 {
-    Mat4 m;
+    Mat4 m{};
     for (int i = 0; i < 16; ++i) {
         m.m[i] = matrix[i];
     }

@@ -158,17 +158,21 @@ Vec4 transform(const Mat4& m, const Vec4& v)
 
 Vec4 transformNormal(const Mat4& m, const Vec4& normal)
 {
-    // n' = n M^-1 for the row vector n: the columns of M^-1 are the rows of
-    // the adjugate's transpose, so n' = cofactors(M) n / det(M).
-    const float a = at(m, 0, 0), b = at(m, 0, 1), c = at(m, 0, 2);
-    const float d = at(m, 1, 0), e = at(m, 1, 1), f = at(m, 1, 2);
-    const float g = at(m, 2, 0), h = at(m, 2, 1), i = at(m, 2, 2);
-    const float cofactors[3][3] = {
-        {e * i - f * h, f * g - d * i, d * h - e * g},
-        {c * h - b * i, a * i - c * g, b * g - a * h},
-        {b * f - c * e, c * d - a * f, a * e - b * d},
-    };
-    const float determinant = a * cofactors[0][0] + b * cofactors[0][1] + c * cofactors[0][2];
+    // n' = n M^-1 for the row vector n, and M^-1 is the transposed matrix
+    // of cofactors over the determinant: n' = C n / det(M). The cyclic
+    // indices give each cofactor its sign.
+    float cofactors[3][3];
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int r1 = (row + 1) % 3;
+            const int r2 = (row + 2) % 3;
+            const int c1 = (column + 1) % 3;
+            const int c2 = (column + 2) % 3;
+            cofactors[row][column] = at(m, r1, c1) * at(m, r2, c2) - at(m, r1, c2) * at(m, r2, c1);
+        }
+    }
+    const float determinant =
+        at(m, 0, 0) * cofactors[0][0] + at(m, 0, 1) * cofactors[0][1] + at(m, 0, 2) * cofactors[0][2];
     // A singular matrix (a flattening one) has no inverse; OpenGL leaves the
     // result undefined, and only an unlit colour may depend on it.
     const float scale = determinant != 0.0f ? 1.0f / determinant : 0.0f;

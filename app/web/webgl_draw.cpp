@@ -69,8 +69,10 @@ bool prepareWebGL()
     emscripten_glEnableVertexAttribArray(positionAttribute);
     emscripten_glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
     emscripten_glEnableVertexAttribArray(colourAttribute);
-    emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                                     reinterpret_cast<const void*>(sizeof ClipVertex::position));
+    // WebGL 1 takes the offset into the bound buffer where a pointer stands.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const void* const colourOffset = reinterpret_cast<const void*>(sizeof ClipVertex::position);
+    emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, stride, colourOffset);
     // OpenGL's window starts with an opaque black clear colour.
     emscripten_glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     return true;
