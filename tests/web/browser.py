@@ -33,10 +33,12 @@ COUNTERS = """
 
 
 class Server:
-    """Serves one folder on 127.0.0.1 at a port the system picks."""
+    """Serves one folder on 127.0.0.1 at a port the system picks. With
+    counters, index.html gets COUNTERS ahead of its own script, for a
+    browser that cannot add a script to every new document itself."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+    def __init__(self, folder, counters=False):
+        handler = functools.partial(_CountingHandler if counters else _QuietHandler, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -52,6 +54,20 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+class _CountingHandler(_QuietHandler):
+    def do_GET(self):
+        if self.path not in ("/", "/index.html"):
+            super().do_GET()
+            return
+        with open(os.path.join(self.directory, "index.html"), "rb") as f:
+            page = f.read().replace(b"<script", b"<script>" + COUNTERS.encode() + b"</script>\n<script", 1)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(page)))
+        self.end_headers()
+        self.wfile.write(page)
 
 
 class Chromium:

@@ -9,6 +9,7 @@ import tempfile
 import time
 
 import browser
+import firefox
 
 # Pixels of the canvas may differ from vadrun-snapshot's by up to 3 steps a
 # channel (piglit's tolerance), and only along edges, where two rasterisers
@@ -67,9 +68,9 @@ def first_frame(chromium, url):
     chromium.wait_for("window.__vadrun && __vadrun.frames >= 1", "its first frame")
 
 
-def check_picture(chromium, url, tool, scratch):
-    first_frame(chromium, url)
-    compare(chromium.screenshot(), snapshot(tool, scratch, 500, 500), "500 x 500")
+def check_picture(shown, url, tool, scratch):
+    first_frame(shown, url)
+    compare(shown.screenshot(), snapshot(tool, scratch, 500, 500), "500 x 500")
 
 
 def check_resize(chromium, url, tool, scratch):
@@ -144,7 +145,7 @@ def check_page(chromium, url, _tool, _scratch):
     expect(requests and not strangers, "requests beyond the page's own host: %s" % strangers)
 
 
-# name: (check, Chromium's extra flags)
+# name: (check, Chromium's extra flags); Firefox runs the picture cases.
 CASES = {
     "picture": (check_picture, []),
     "resize": (check_resize, []),
@@ -152,20 +153,23 @@ CASES = {
     "context_restored": (check_context_restored, []),
     "no_webgl": (check_no_webgl, ["--disable-webgl"]),
     "page": (check_page, []),
+    "firefox_picture": (check_picture, None),
+    "firefox_resize": (check_resize, None),
 }
 
 
 def main():
     page_dir, tool, scratch_root, case = sys.argv[1:5]
+    scratch_root = os.path.abspath(scratch_root)  # each browser's HOME
     check, flags = CASES[case]
     os.makedirs(scratch_root, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="web-%s-" % case, dir=scratch_root) as scratch:
-        server = browser.Server(page_dir)
-        chromium = browser.Chromium(scratch, 500, 500, flags)
+        server = browser.Server(page_dir, counters=flags is None)
+        shown = firefox.Firefox(scratch, 500, 500) if flags is None else browser.Chromium(scratch, 500, 500, flags)
         try:
-            check(chromium, server.url, tool, scratch)
+            check(shown, server.url, tool, scratch)
         finally:
-            chromium.close()
+            shown.close()
             server.close()
     for failure in failures:
         print("FAILED:", failure)
