@@ -140,6 +140,14 @@ def check_page(chromium, url, _tool, _scratch):
     canvas = chromium.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                                " return [r.left, r.top, r.width, r.height]; })()")
     expect(canvas == [0, 0, 500, 500], "the canvas covers %s of the 500 x 500 page" % canvas)
+    # The window's pixel format: 8 bits of red, green and blue, no alpha,
+    # depth of at least 16 bits and a stencil of at least 4, no multisampling.
+    bits = chromium.evaluate("(() => { const gl = document.getElementById('canvas').getContext('webgl');"
+                             " return [gl.RED_BITS, gl.GREEN_BITS, gl.BLUE_BITS, gl.ALPHA_BITS, gl.DEPTH_BITS,"
+                             " gl.STENCIL_BITS, gl.SAMPLES].map(p => gl.getParameter(p)); })()")
+    red, green, blue, alpha, depth, stencil, samples = bits
+    expect([red, green, blue, alpha, samples] == [8, 8, 8, 0, 0] and depth >= 16 and stencil >= 4,
+           "the pixel format: red, green, blue, alpha, depth, stencil bits and samples %s" % bits)
     requests = [e["params"]["request"]["url"] for e in chromium.events if e.get("method") == "Network.requestWillBeSent"]
     strangers = [r for r in requests if not r.startswith(url) and not r.startswith("data:")]
     expect(requests and not strangers, "requests beyond the page's own host: %s" % strangers)
