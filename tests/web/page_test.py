@@ -148,6 +148,13 @@ def check_page(chromium, url, _tool, _scratch):
     red, green, blue, alpha, depth, stencil, samples = bits
     expect([red, green, blue, alpha, samples] == [8, 8, 8, 0, 0] and depth >= 16 and stencil >= 4,
            "the pixel format: red, green, blue, alpha, depth, stencil bits and samples %s" % bits)
+    # No process to end: Escape, like every other key, changes nothing.
+    before = chromium.counts()
+    for kind in ("keyDown", "keyUp"):
+        chromium.page("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape", windowsVirtualKeyCode=27)
+    time.sleep(SETTLE)
+    expect(chromium.counts() == before and chromium.evaluate("document.getElementById('canvas') !== null"),
+           "after Escape: frames and reshapes %s, were %s" % (chromium.counts(), before))
     requests = [e["params"]["request"]["url"] for e in chromium.events if e.get("method") == "Network.requestWillBeSent"]
     strangers = [r for r in requests if not r.startswith(url) and not r.startswith("data:")]
     expect(requests and not strangers, "requests beyond the page's own host: %s" % strangers)
