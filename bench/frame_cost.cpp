@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -50,10 +51,14 @@ void clearBenchmark(benchmark::State& state)
     drawFrames(state, false);
 }
 
-// Keeps the console's report and picks out the medians for the table.
+// Keeps the console's report and picks out the medians for the table. The
+// report is coloured only on a terminal, so that a log holds plain text.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    explicit Collector(FrameCost (&costs)[2]) : costs_(costs) {}
+    explicit Collector(FrameCost (&costs)[2])
+        : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular), costs_(costs)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

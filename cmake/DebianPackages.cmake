@@ -30,7 +30,9 @@ function(vadrun_require_debian_packages)
         execute_process(
             COMMAND ${VADRUN_DPKG_QUERY} -W -f=\${db:Status-Status} ${package}
             OUTPUT_VARIABLE status ERROR_QUIET)
-        if(NOT status STREQUAL "installed")
+        # As in ./workflow: configured is there, pending triggers change no
+        # file, and an unpacked or half-configured one is for apt to finish.
+        if(NOT status MATCHES "^(installed|triggers-pending|triggers-awaited)$")
             list(APPEND missing ${package})
         endif()
     endforeach()
@@ -45,11 +47,26 @@ function(vadrun_require_debian_packages)
         message(FATAL_ERROR "Missing Debian packages: the line above installs them.")
     endif()
     message(STATUS "Installing ${missing_text}")
-    execute_process(COMMAND apt-get update -q RESULT_VARIABLE result OUTPUT_QUIET)
+    # Another apt (unattended upgrades on a desktop) may hold its locks: wait
+    # up to 10 minutes for them rather than fail at once. The install waits
+    # for dpkg's lock itself; update does not wait for the package lists'
+    # lock, so it is tried again every 3 s while that is held.
+    set(lock_wait -o DPkg::Lock::Timeout=600)
+    foreach(try RANGE 200)
+        execute_process(COMMAND apt-get ${lock_wait} update -q
+                        RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+        if(result EQUAL 0 OR NOT errors MATCHES "Could not get lock")
+            break()
+        endif()
+        execute_process(COMMAND sleep 3)
+    endforeach()
+    if(NOT result EQUAL 0)
+        message(NOTICE "${errors}")
+    endif()
     if(result EQUAL 0)
         execute_process(
             COMMAND env DEBIAN_FRONTEND=noninteractive
-                    apt-get install -y -q --no-install-recommends ${missing}
+                    apt-get ${lock_wait} install -y -q --no-install-recommends ${missing}
             RESULT_VARIABLE result OUTPUT_QUIET)
     endif()
     if(NOT result EQUAL 0)

@@ -21,29 +21,55 @@ namespace {
 // steps of a 16-bit depth buffer apart.
 constexpr int channelTolerance = 0;
 
-class GoldenPicture : public ProgramOnX {};
+struct Size {
+    const char* name;
+    int width;
+    int height;
+};
 
-TEST_F(GoldenPicture, SnapshotEqualsTheWindowPixelForPixel)
+void PrintTo(const Size& c, std::ostream* out) { *out << c.name; }
+
+// The window's first size, and sizes where width and height differ both
+// ways, as the 1920 x 1080 of a screen does.
+const Size sizes[] = {
+    {"first", 500, 500},
+    {"wide", 800, 450},
+    {"tall", 450, 800},
+};
+
+class GoldenPicture : public ProgramOnX, public testing::WithParamInterface<Size> {};
+
+// The window is resized to the size first, with no window manager to
+// change it.
+TEST_P(GoldenPicture, SnapshotEqualsTheWindowPixelForPixel)
 {
+    const Size& size = GetParam();
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NO_FATAL_FAILURE(launch());
-    const Image screen = waitForScene(500, 500);
-    ASSERT_EQ(screen.width, 500);
-    ASSERT_EQ(screen.height, 500);
+    if (size.width != 500 || size.height != 500) {
+        ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
+        resizeWindow(x(), window, size.width, size.height);
+    }
+    const Image screen = waitForScene(size.width, size.height);
+    ASSERT_EQ(screen.width, size.width);
+    ASSERT_EQ(screen.height, size.height);
 
     const TemporaryDirectory directory("golden");
     ASSERT_NE(directory.path(), "");
     const std::string file = directory.path() + "/snapshot.png";
     Program snapshot;
-    ASSERT_TRUE(snapshot.start({"", {file, "500", "500"}, {}, VADRUN_SNAPSHOT}));
+    ASSERT_TRUE(
+        snapshot.start({"", {file, std::to_string(size.width), std::to_string(size.height)}, {}, VADRUN_SNAPSHOT}));
     const std::optional<int> status = snapshot.waitForExit(std::chrono::seconds(10));
     ASSERT_TRUE(status) << "vadrun-snapshot still running 10 s later; killed";
     ASSERT_EQ(describeWaitStatus(*status), "exited with status 0") << snapshot.errorOutput();
     const Image picture = readPng(file);
-    ASSERT_EQ(picture.width, 500);
-    ASSERT_EQ(picture.height, 500);
+    ASSERT_EQ(picture.width, size.width);
+    ASSERT_EQ(picture.height, size.height);
 
     EXPECT_TRUE(samePicture(picture, screen, channelTolerance)) << "expected: the snapshot, seen: the window";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GoldenPicture, testing::ValuesIn(sizes), caseName<Size>);
 
 }  // namespace

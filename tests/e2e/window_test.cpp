@@ -3,11 +3,16 @@
 // shows, first and after being uncovered or resized.
 #include "png_file.h"
 #include "program_on_x.h"
+#include "request_record.h"
 #include "shared_record.h"
 #include "swap_record.h"
 #include "x_probes.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xproto.h>
+
+#include <algorithm>
 
 #include <iterator>
 #include <sstream>
@@ -209,13 +214,57 @@ TEST_P(IdentifiedWindow, CarriesItsIdentityAtTheMapRequest)
                                                              << seen;
 }
 
+// A manager that grabs the server at the MapRequest reads only what the
+// server applied before the map; so the identity must reach the server
+// ahead of the map, not merely in the same buffer.
+class IdentityOrder : public ProgramOnX, public testing::WithParamInterface<Setting> {};
+
+TEST_P(IdentityOrder, ReachesTheServerBeforeTheMap)
+{
+    XServerOptions options;
+    options.windowManager = GetParam().windowManager;
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    RequestRecord record;
+    ASSERT_EQ(record.start(server.display()), "");
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const std::vector<RecordedRequest> requests = record.stop();
+
+    std::vector<std::string> setBeforeTheMap;
+    bool mapped = false;
+    for (const RecordedRequest& request : requests) {
+        if (request.window != window) {
+            continue;
+        }
+        if (request.opcode == X_MapWindow) {
+            mapped = true;
+            break;
+        }
+        char* name = XGetAtomName(x(), request.property);
+        setBeforeTheMap.emplace_back(name != nullptr ? name : "");
+        XFree(name);
+    }
+    EXPECT_TRUE(mapped) << "no map of the window recorded";
+    for (const char* property : {"WM_CLASS", "_NET_WM_NAME", "_NET_WM_PID", "_NET_WM_ICON"}) {
+        EXPECT_NE(std::find(setBeforeTheMap.begin(), setBeforeTheMap.end(), property), setBeforeTheMap.end())
+            << property << " was not set before the window was mapped";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, IdentityOrder, testing::ValuesIn(settings), caseName<Setting>);
+
 #ifndef SWAP_COUNTER
 #error "SWAP_COUNTER names the library that counts a program's buffer swaps"
 #endif
 
+struct Size {
+    int width;
+    int height;
+};
+
 struct FrameCount {
     const char* name;
     WindowManager windowManager;
+    std::vector<Size> resizes;  // after the first paint, one after another
     std::uint64_t framesDrawnAgain;
 };
 
@@ -223,11 +272,14 @@ void PrintTo(const FrameCount& c, std::ostream* out) { *out << c.name; }
 
 // The first paint draws one frame; the program draws it once more, with no
 // event between, only when the window was resized before it (the driver
-// takes a new size only at a swap). How many frames the window's first
-// events bring depends on how they are batched, so that total is not counted.
+// takes a new size only at a swap). Every later paint, at whatever size,
+// draws once. How many frames the window's events bring depends on how they
+// are batched, so that total is not counted.
 const FrameCount frameCounts[] = {
-    {"noWindowManager", WindowManager::none, 0},
-    {"standIn", WindowManager::standIn, 1},
+    {"noWindowManager", WindowManager::none, {}, 0},
+    {"standIn", WindowManager::standIn, {}, 1},
+    {"noWindowManagerResized", WindowManager::none, {{800, 400}, {400, 800}}, 0},
+    {"standInResized", WindowManager::standIn, {{640, 480}}, 1},
 };
 
 class CountedFrames : public ProgramOnX, public testing::WithParamInterface<FrameCount> {};
@@ -245,6 +297,11 @@ TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
     ASSERT_NO_FATAL_FAILURE(launch({}, {preloadAfterGiven(SWAP_COUNTER), record.assignment(swapRecordVariable)}));
     const Area client = clientArea(x(), window);
     EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
+    for (const Size& size : GetParam().resizes) {
+        resizeWindow(x(), window, size.width, size.height);
+        EXPECT_TRUE(showsScene(waitForScene(size.width, size.height), size.width, size.height))
+            << "at " << size.width << " x " << size.height;
+    }
     sendDeleteWindow(x(), window);
     expectCleanExit();
 
@@ -258,11 +315,6 @@ INSTANTIATE_TEST_SUITE_P(Managers, CountedFrames, testing::ValuesIn(frameCounts)
 
 INSTANTIATE_TEST_SUITE_P(Managers, IdentifiedWindow, testing::ValuesIn(resizingManagers + 1, std::end(resizingManagers)),
                          caseName<Setting>);
-
-struct Size {
-    int width;
-    int height;
-};
 
 struct Resizes {
     const char* name;

@@ -34,9 +34,11 @@ struct Pressure {
     bool driverMayHang = false;
 };
 
-// Every run here ends within a second or two, even on a loaded machine; one
-// still going after this has hung.
-constexpr std::chrono::seconds hangAfter(30);
+// The longest sound runs are the 16384 x 16384 pictures that succeed: on
+// 2 cores (taskset -c 0,1) with a CPU hog on each they took 18 to 24 s, so
+// 90 s leaves about four times the slowest measured. One still going after
+// this has hung.
+constexpr std::chrono::seconds hangAfter(90);
 
 void expectNoFalseSuccess(const Pressure& p)
 {

@@ -40,7 +40,7 @@ SnapshotRun runSnapshot(const SnapshotStart& start)
     Spawn spawn;
     spawn.argv = {VADRUN_SNAPSHOT};
     spawn.argv.insert(spawn.argv.end(), start.arguments.begin(), start.arguments.end());
-    spawn.environment = environmentWithout({"DISPLAY"});
+    spawn.environment = environmentOnDisplay("", start.environment);
     spawn.outputFile = streams.path() + "/stdout";
     spawn.errorFile = streams.path() + "/stderr";
     spawn.addressSpace = start.addressSpace;

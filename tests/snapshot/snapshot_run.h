@@ -11,6 +11,7 @@ struct SnapshotStart {
     unsigned long long addressSpace = 0;  // the tool's RLIMIT_AS in bytes; 0: none
     std::string fifo{};                   // a fifo the test reads while the tool runs
     std::string workingDirectory{};       // empty: the test's own
+    std::vector<std::string> environment{};  // NAME=value, added to the test's own
     // Far more than the largest picture takes on a loaded machine; a run
     // still going then has hung and is killed.
     std::chrono::seconds longest{120};

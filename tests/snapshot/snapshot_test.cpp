@@ -2,6 +2,7 @@
 // for bad ones its one line on standard error, status 2 and no file at all;
 // the options standard tools take, and each kind of target treated as cp
 // treats it.
+#include "kernel_ways.h"
 #include "png_file.h"
 #include "snapshot_run.h"
 #include "temporary_directory.h"
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -21,6 +23,9 @@
 
 #ifndef VADRUN_VERSION
 #error "VADRUN_VERSION is the project's version"
+#endif
+#ifndef MANUAL_PAGE
+#error "MANUAL_PAGE names vadrun-snapshot's manual page in the tree"
 #endif
 
 namespace {
@@ -34,18 +39,6 @@ Outcome runSnapshot(const std::vector<std::string>& arguments)
 {
     const SnapshotRun run = runSnapshot(SnapshotStart{arguments});
     return {run.waitStatus >= 0 && WIFEXITED(run.waitStatus) ? WEXITSTATUS(run.waitStatus) : -1, run.errors};
-}
-
-// The one line every failure gives.
-testing::AssertionResult isOneMessage(const std::string& errors, const std::string& mentions)
-{
-    if (errors.rfind("vadrun-snapshot: ", 0) != 0 || errors.find('\n') != errors.size() - 1) {
-        return testing::AssertionFailure() << "not one line after the tool's name: \"" << errors << '"';
-    }
-    if (errors.find(mentions) == std::string::npos) {
-        return testing::AssertionFailure() << "\"" << errors << "\" does not mention \"" << mentions << '"';
-    }
-    return testing::AssertionSuccess();
 }
 
 Image pngFromBytes(const std::string& bytes)
@@ -157,8 +150,11 @@ TEST_F(Snapshot, ReplacesAnExistingFileKeepingItsPermissions)
 }
 
 // Each case runs in a fresh folder of its own, which is also the tool's
-// working directory, so that names starting with '-' stay in it.
-TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
+// working directory, so that names starting with '-' stay in it. Every
+// kernel's way to a file ends with the same files.
+class SnapshotTargets : public testing::TestWithParam<KernelWay> {};
+
+TEST_P(SnapshotTargets, TakesOptionsAndTargetsAsStandardToolsDo)
 {
     enum class Before { Nothing, FileAndLink, DanglingLink, Fifo, Directory };
     enum class Output { Nothing, Help, Version, Png };
@@ -214,6 +210,7 @@ TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
         const std::string in = folder.path() + "/";
         SnapshotStart start{c.arguments};
         start.workingDirectory = folder.path();
+        start.environment = environmentOn(GetParam());
         switch (c.before) {
         case Before::Nothing: break;
         case Before::FileAndLink:
@@ -272,6 +269,104 @@ TEST(SnapshotCommandLine, TakesOptionsAndTargetsAsStandardToolsDo)
             break;
         case Before::Directory: EXPECT_EQ(filesIn(in + "folder"), std::vector<std::string>{}); break;
         }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SnapshotTargets, testing::ValuesIn(kernelWays), caseName<KernelWay>);
+
+// "-h", "--help" and the like at the start of text, as a tag or a help line
+// lists them: separated by commas and spaces, up to the first other word.
+std::vector<std::string> leadingOptions(const std::string& text)
+{
+    std::vector<std::string> options;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (word.back() == ',') {
+            word.pop_back();
+        }
+        if (word.empty()) {
+            continue;  // a comma of its own, between two tags
+        }
+        if (word[0] != '-') {
+            break;
+        }
+        options.push_back(word);
+    }
+    return options;
+}
+
+// A tag line as it reads: its font macro, font changes and escapes taken
+// away, quotes made spaces.
+std::string plainTag(std::string line)
+{
+    if (line.rfind(".B", 0) == 0 || line.rfind(".I", 0) == 0) {
+        line.erase(0, std::min(line.find(' '), line.size()));
+    }
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            plain += line[i] == '"' ? ' ' : line[i];
+            continue;
+        }
+        ++i;
+        if (line[i] == '-') {
+            plain += '-';
+        } else if (line[i] == 'f') {
+            ++i;  // \fB and the like
+        }
+    }
+    return plain;
+}
+
+// The options tagged in the OPTIONS section: the line after each .TP.
+std::vector<std::string> manualOptions(const std::string& page)
+{
+    std::vector<std::string> options;
+    std::istringstream lines(page);
+    std::string line;
+    bool inOptions = false;
+    bool tagNext = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind(".SH", 0) == 0) {
+            inOptions = line.find("OPTIONS") != std::string::npos;
+        } else if (inOptions && line.rfind(".TP", 0) == 0) {
+            tagNext = true;
+        } else if (inOptions && tagNext) {
+            tagNext = false;
+            const std::vector<std::string> tag = leadingOptions(plainTag(line));
+            options.insert(options.end(), tag.begin(), tag.end());
+        }
+    }
+    return options;
+}
+
+// Every option --help lists has its own entry under OPTIONS, and every
+// entry there is one --help lists: the synopsis naming an option is not
+// enough.
+TEST(SnapshotManual, DescribesUnderOptionsEachOptionTheHelpLists)
+{
+    const SnapshotRun help = runSnapshot(SnapshotStart{{"--help"}});
+    ASSERT_EQ(describe(help), "exited with status 0");
+    std::vector<std::string> helpOptions;
+    std::istringstream lines(help.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  -", 0) == 0) {
+            const std::vector<std::string> listed = leadingOptions(line);
+            helpOptions.insert(helpOptions.end(), listed.begin(), listed.end());
+        }
+    }
+    ASSERT_FALSE(helpOptions.empty()) << "--help lists no options:\n" << help.output;
+    const std::vector<std::string> pageOptions = manualOptions(contentsOf(MANUAL_PAGE));
+    const auto among = [](const std::vector<std::string>& options, const std::string& option) {
+        return std::find(options.begin(), options.end(), option) != options.end();
+    };
+    for (const std::string& option : helpOptions) {
+        EXPECT_TRUE(among(pageOptions, option)) << option << " has no entry under OPTIONS in " MANUAL_PAGE;
+    }
+    for (const std::string& option : pageOptions) {
+        EXPECT_TRUE(among(helpOptions, option)) << option << " is under OPTIONS in " MANUAL_PAGE " but not in --help";
     }
 }
 

@@ -6,10 +6,8 @@
 
 #include <vector>
 
-// The sizes of the desktop icons, and those the window carries (taskbars and
-// switchers scale these).
+// The sizes of the desktop icons.
 inline constexpr int desktopIconSizes[] = {48, 64, 128, 256};
-inline constexpr int windowIconSizes[] = {48, 64};
 
 // One icon a desktop size, in that order. On failure returns false and sets
 // failure to the step that failed.

@@ -22,6 +22,8 @@ namespace {
 int askedWidth = 0;
 int askedHeight = 0;
 const char* step = "";
+// Opened before drawing; a run ended by an exception removes its dot file too.
+Target target;
 
 // Mesa's C++ parts can throw std::bad_alloc from inside a GL call when
 // memory runs out. No handler can catch it across Mesa's C frames, so it
@@ -36,6 +38,7 @@ const char* step = "";
     } catch (...) {
     }
     report("cannot render %d x %d: %s failed: %s", askedWidth, askedHeight, step, what);
+    abandonTarget(target);
     std::_Exit(1);
 }
 
@@ -104,7 +107,6 @@ int main(int argc, char** argv)
     askedHeight = request.height;
     std::set_terminate(endOnUncaughtException);
     // Before drawing, so that a place the picture cannot go is reported at once.
-    static Target target;
     if (!openTarget(request.file, target)) {
         return 2;
     }

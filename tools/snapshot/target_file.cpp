@@ -94,8 +94,9 @@ bool openTemporary(Target& target)
     if (target.fd >= 0) {
         return true;
     }
-    // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
-    if (errno == EISDIR || errno == EOPNOTSUPP) {
+    // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP or EINVAL: a file
+    // system without it (which of the two depends on the file system).
+    if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) {
         for (unsigned attempt = 0; attempt < 100 && temporaryName(target, attempt); ++attempt) {
             target.fd = open(target.temporaryPath, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
             if (target.fd >= 0 || errno != EEXIST) {
