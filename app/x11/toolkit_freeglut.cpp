@@ -122,7 +122,8 @@ void onClose()
 // one that libglut's call binds to, and it sets the identity on the window
 // being opened before handing over to Xlib's own. It relies on freeglut
 // mapping its new window with XMapWindow; window_test's IdentifiedWindow
-// reads the identity where the stand-in window manager saw the MapRequest.
+// reads the identity where the stand-in window manager saw the MapRequest,
+// and IdentityOrder checks that the server got the properties before the map.
 extern "C" int XMapWindow(Display* display, Window window)
 {
     if (openingTitle != nullptr) {
