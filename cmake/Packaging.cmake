@@ -13,7 +13,7 @@ set(VADRUN_SCREENSHOT_URL "https://vadrun.example/screenshots/vadrun.png"
 install(TARGETS vadrun vadrun-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/vadrun.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-foreach(size IN ITEMS 48 64 128 256)
+foreach(size IN ITEMS 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/desktop/icons/vadrun-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME vadrun.png)
 endforeach()

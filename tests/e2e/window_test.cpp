@@ -104,8 +104,8 @@ testing::AssertionResult isIconFile(const std::vector<unsigned long>& items, std
 }
 
 // _NET_WM_ICON holds, one after another, each size's width, height and ARGB
-// pixels: taskbars show it. The window carries the desktop entry's icon at 48
-// and 64 pixels, pixel for pixel.
+// pixels: title bars and taskbars show it. The window carries the desktop
+// entry's icon at 16, 32, 48 and 64 pixels, pixel for pixel.
 TEST_P(OpenedWindow, CarriesTheDesktopIcon)
 {
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
@@ -127,7 +127,7 @@ TEST_P(OpenedWindow, CarriesTheDesktopIcon)
         at += width * height;
     }
     EXPECT_EQ(at, icon.numbers.size()) << "items left over after the last icon";
-    const std::vector<std::pair<unsigned long, unsigned long>> expectedSizes = {{48, 48}, {64, 64}};
+    const std::vector<std::pair<unsigned long, unsigned long>> expectedSizes = {{16, 16}, {32, 32}, {48, 48}, {64, 64}};
     EXPECT_EQ(sizes, expectedSizes);
 }
 

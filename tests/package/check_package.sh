@@ -43,7 +43,9 @@ expected=$(sort -k 2 <<'LIST'
 -rw-r--r-- ./usr/share/doc/vadrun/changelog.gz
 -rw-r--r-- ./usr/share/doc/vadrun/copyright
 -rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/vadrun.png
+-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/vadrun.png
 -rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/vadrun.png
+-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/vadrun.png
 -rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/vadrun.png
 -rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/vadrun.png
 -rw-r--r-- ./usr/share/man/man1/vadrun-snapshot.1.gz

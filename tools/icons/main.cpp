@@ -1,6 +1,6 @@
 // vadrun-icons ICON_DIRECTORY: draws the program's frame offscreen, crops it
 // to the scene on a transparent background, and writes the desktop icons
-// (vadrun-48.png to vadrun-256.png). They are committed, so that a build
+// (vadrun-16.png to vadrun-256.png). They are committed, so that a build
 // needs no OpenGL to install them and ships the same bytes whatever Mesa it
 // has (the window's copy is made from them); a test renders them again and
 // compares.

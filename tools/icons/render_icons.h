@@ -7,7 +7,7 @@
 #include <vector>
 
 // The sizes of the desktop icons.
-inline constexpr int desktopIconSizes[] = {48, 64, 128, 256};
+inline constexpr int desktopIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 // One icon a desktop size, in that order. On failure returns false and sets
 // failure to the step that failed.
