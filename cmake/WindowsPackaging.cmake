@@ -30,4 +30,10 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # (and Windows without its 32-bit layer) cannot start; nsis ships the
 # amd64-unicode stubs.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installer keeps its folder in Software\VENDOR\vadrun; CPack's
+# uninstaller removes that key but leaves VENDOR, empty. Removing the key
+# first lets the vendor's go with it, when no other program of ours has one.
+set(vendor_key "Software\\\\${CPACK_PACKAGE_VENDOR}")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX '${vendor_key}\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}'
+DeleteRegKey /ifempty SHCTX '${vendor_key}'")
 include(CPack)
