@@ -14,17 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <sstream>
-#include <string>
 #include <thread>
 
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-using Switches = std::map<pid_t, ContextSwitches>;
 
 // Long enough that a timeout of a second or two shows several times.
 constexpr auto quietPeriod = seconds(5);
@@ -38,42 +33,6 @@ bool allAsleep(const Switches& threads)
 {
     return !threads.empty() && std::all_of(threads.begin(), threads.end(),
                                            [](const auto& thread) { return thread.second.state == 'S'; });
-}
-
-bool sameCounts(const Switches& before, const Switches& after)
-{
-    // Both ordered by thread id.
-    return before.size() == after.size() &&
-           std::equal(before.begin(), before.end(), after.begin(), [](const auto& earlier, const auto& later) {
-               return earlier.first == later.first && earlier.second.voluntary == later.second.voluntary &&
-                      earlier.second.involuntary == later.second.involuntary;
-           });
-}
-
-// Each thread's wake-ups between the two readings, and the threads that
-// came or went.
-std::string describeWakeUps(const Switches& before, const Switches& after)
-{
-    std::ostringstream text;
-    for (const auto& [id, thread] : after) {
-        const auto earlier = before.find(id);
-        if (earlier == before.end()) {
-            text << "\n  thread " << id << " started, woke " << thread.voluntary << " times";
-            continue;
-        }
-        const long woke = thread.voluntary - earlier->second.voluntary;
-        const long preempted = thread.involuntary - earlier->second.involuntary;
-        if (woke != 0 || preempted != 0) {
-            text << "\n  thread " << id << (id == after.begin()->first ? " (main)" : "") << ": woke " << woke
-                 << " times, preempted " << preempted << " times";
-        }
-    }
-    for (const auto& [id, thread] : before) {
-        if (after.count(id) == 0) {
-            text << "\n  thread " << id << " ended";
-        }
-    }
-    return text.str();
 }
 
 class SleepingProgram : public ProgramOnX {};

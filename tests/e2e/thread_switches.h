@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <string>
 
 struct ContextSwitches {
     long voluntary = 0;     // went to sleep: waited for an event, a lock, a timeout
@@ -12,5 +13,14 @@ struct ContextSwitches {
     char state = '?';       // as in /proc: S sleeping, R running, D waiting on a device
 };
 
+using Switches = std::map<pid_t, ContextSwitches>;
+
 // Every thread of the process by its id; empty if the process is gone.
-std::map<pid_t, ContextSwitches> contextSwitches(pid_t pid);
+Switches contextSwitches(pid_t pid);
+
+// Whether no thread came, went, slept or was preempted between the readings.
+bool sameCounts(const Switches& before, const Switches& after);
+
+// Each thread's wake-ups between the two readings, and the threads that
+// came or went, one line each.
+std::string describeWakeUps(const Switches& before, const Switches& after);

@@ -13,9 +13,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -120,30 +118,6 @@ TEST_F(WineWindow, WindowManagersCloseEndsItWithStatus0)
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
     askWindowManagerToClose(x(), window);
     expectCleanExit();
-}
-
-using Switches = std::map<pid_t, ContextSwitches>;
-
-bool sameCounts(const Switches& before, const Switches& after)
-{
-    return before.size() == after.size() &&
-           std::equal(before.begin(), before.end(), after.begin(), [](const auto& earlier, const auto& later) {
-               return earlier.first == later.first && earlier.second.voluntary == later.second.voluntary &&
-                      earlier.second.involuntary == later.second.involuntary;
-           });
-}
-
-std::string describeWakeUps(const Switches& before, const Switches& after)
-{
-    std::ostringstream text;
-    for (const auto& [id, thread] : after) {
-        const auto earlier = before.find(id);
-        const long woke = thread.voluntary - (earlier == before.end() ? 0 : earlier->second.voluntary);
-        if (earlier == before.end() || woke != 0) {
-            text << "\n  thread " << id << " woke " << woke << " times";
-        }
-    }
-    return text.str();
 }
 
 // The program's own process, found by its window's _NET_WM_PID; Wine's
