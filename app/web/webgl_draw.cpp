@@ -28,12 +28,15 @@ void main()
 
 enum Attribute : GLuint { positionAttribute = 0, colourAttribute = 1 };
 
+// 0 when the browser's compiler refuses the source.
 GLuint compiled(GLenum kind, const char* source)
 {
     const GLuint shader = emscripten_glCreateShader(kind);
     emscripten_glShaderSource(shader, 1, &source, nullptr);
     emscripten_glCompileShader(shader);
-    return shader;
+    GLint done = GL_FALSE;
+    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &done);
+    return done == GL_TRUE ? shader : 0;
 }
 
 void setCapability(GLenum capability, bool on)
@@ -47,18 +50,23 @@ void setCapability(GLenum capability, bool on)
 
 }  // namespace
 
-bool prepareWebGL()
+const char* prepareWebGL()
 {
+    const GLuint vertex = compiled(GL_VERTEX_SHADER, vertexShader);
+    const GLuint fragment = compiled(GL_FRAGMENT_SHADER, fragmentShader);
+    if (vertex == 0 || fragment == 0) {
+        return vertex == 0 ? "the vertex shader did not compile" : "the fragment shader did not compile";
+    }
     const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, compiled(GL_VERTEX_SHADER, vertexShader));
-    emscripten_glAttachShader(program, compiled(GL_FRAGMENT_SHADER, fragmentShader));
+    emscripten_glAttachShader(program, vertex);
+    emscripten_glAttachShader(program, fragment);
     emscripten_glBindAttribLocation(program, positionAttribute, "position");
     emscripten_glBindAttribLocation(program, colourAttribute, "colour");
     emscripten_glLinkProgram(program);
     GLint linked = GL_FALSE;
     emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        return false;
+        return "the shaders did not link";
     }
     emscripten_glUseProgram(program);
 
@@ -75,7 +83,7 @@ bool prepareWebGL()
     emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, stride, colourOffset);
     // OpenGL's window starts with an opaque black clear colour.
     emscripten_glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    return true;
+    return nullptr;
 }
 
 void clearWebGL(unsigned mask)

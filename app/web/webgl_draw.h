@@ -25,8 +25,8 @@ struct ClipVertex {
 };
 
 // Makes the shader and the buffer in the current context; again after the
-// context has been lost and restored.
-bool prepareWebGL();
+// context has been lost and restored. nullptr when done, or what failed.
+const char* prepareWebGL();
 void clearWebGL(unsigned mask);
 void setViewportWebGL(int x, int y, int width, int height);
 void drawTrianglesWebGL(const ClipVertex* vertices, int count, const RasterState& state);
