@@ -28,15 +28,19 @@ void main()
 
 enum Attribute : GLuint { positionAttribute = 0, colourAttribute = 1 };
 
-// 0 when the browser's compiler refuses the source.
 GLuint compiled(GLenum kind, const char* source)
 {
     const GLuint shader = emscripten_glCreateShader(kind);
     emscripten_glShaderSource(shader, 1, &source, nullptr);
     emscripten_glCompileShader(shader);
+    return shader;
+}
+
+bool refused(GLuint shader)
+{
     GLint done = GL_FALSE;
     emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &done);
-    return done == GL_TRUE ? shader : 0;
+    return done != GL_TRUE;
 }
 
 void setCapability(GLenum capability, bool on)
@@ -54,9 +58,6 @@ const char* prepareWebGL()
 {
     const GLuint vertex = compiled(GL_VERTEX_SHADER, vertexShader);
     const GLuint fragment = compiled(GL_FRAGMENT_SHADER, fragmentShader);
-    if (vertex == 0 || fragment == 0) {
-        return vertex == 0 ? "the vertex shader did not compile" : "the fragment shader did not compile";
-    }
     const GLuint program = emscripten_glCreateProgram();
     emscripten_glAttachShader(program, vertex);
     emscripten_glAttachShader(program, fragment);
@@ -64,9 +65,15 @@ const char* prepareWebGL()
     emscripten_glBindAttribLocation(program, colourAttribute, "colour");
     emscripten_glLinkProgram(program);
     GLint linked = GL_FALSE;
+    // Each question waits for the browser's GPU process: the one for the
+    // link answers for both compiles too, and the others are asked only
+    // to say which step failed.
     emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        return "the shaders did not link";
+        if (refused(vertex)) {
+            return "the vertex shader did not compile";
+        }
+        return refused(fragment) ? "the fragment shader did not compile" : "the shaders did not link";
     }
     emscripten_glUseProgram(program);
 

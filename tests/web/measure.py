@@ -13,7 +13,7 @@ import tempfile
 
 import browser
 
-LOADS = 15
+LOADS = 24
 
 FIRST_FRAME = """
 (() => {
@@ -59,10 +59,14 @@ def first_frames(page_dir, scratch):
         plain.close()
     print()
     print("Load to first frame (navigation start to the first clear), %d loads each, in turn:" % LOADS)
-    print("| page | median ms | min ms | max ms |")
-    print("|---|---:|---:|---:|")
+    print("| page | median ms | interquartile ms | min ms | max ms |")
+    print("|---|---:|---:|---:|---:|")
     for what, values in times.items():
-        print("| %s | %.0f | %.0f | %.0f |" % (what, statistics.median(values), min(values), max(values)))
+        low, _, high = statistics.quantiles(values, n=4)
+        print("| %s | %.0f | %.0f-%.0f | %.0f | %.0f |"
+              % (what, statistics.median(values), low, high, min(values), max(values)))
+    medians = [statistics.median(values) for values in times.values()]
+    print("The page's median is %.2f times the bare clear's (the goal: at most 1.2)." % (medians[0] / medians[1]))
 
 
 def screenshot(page_dir, scratch, path):
