@@ -15,14 +15,14 @@ void note(const std::string& call)
     recordedWebGL().calls.push_back(call);
 }
 
-std::string capability(GLenum value)
+std::string named(GLenum capability)
 {
-    switch (value) {
+    switch (capability) {
     case GL_CULL_FACE: return "CULL_FACE";
     case GL_DEPTH_TEST: return "DEPTH_TEST";
     case GL_STENCIL_TEST: return "STENCIL_TEST";
     case GL_BLEND: return "BLEND";
-    default: return std::to_string(value);
+    default: return std::to_string(capability);
     }
 }
 
@@ -140,14 +140,14 @@ void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
          std::to_string(height));
 }
 
-void emscripten_glEnable(GLenum value)
+void emscripten_glEnable(GLenum capability)
 {
-    note("enable " + capability(value));
+    note("enable " + named(capability));
 }
 
-void emscripten_glDisable(GLenum value)
+void emscripten_glDisable(GLenum capability)
 {
-    note("disable " + capability(value));
+    note("disable " + named(capability));
 }
 
 void emscripten_glBlendFunc(GLenum source, GLenum destination)

@@ -7,15 +7,15 @@
 
 extern "C" {
 
-typedef unsigned int GLenum;
-typedef unsigned int GLbitfield;
-typedef unsigned int GLuint;
-typedef int GLint;
-typedef int GLsizei;
-typedef long GLsizeiptr;
-typedef unsigned char GLboolean;
-typedef float GLfloat;
-typedef char GLchar;
+using GLenum = unsigned int;
+using GLbitfield = unsigned int;
+using GLuint = unsigned int;
+using GLint = int;
+using GLsizei = int;
+using GLsizeiptr = long;
+using GLboolean = unsigned char;
+using GLfloat = float;
+using GLchar = char;
 
 enum : GLenum {
     GL_FALSE = 0,
