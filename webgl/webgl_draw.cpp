@@ -54,28 +54,26 @@ void setCapability(GLenum capability, bool on)
 
 }  // namespace
 
-const char* prepareWebGL()
+// The shaders and program of the current context, for webGLPrepared.
+struct Prepared {
+    GLuint vertex;
+    GLuint fragment;
+    GLuint program;
+};
+
+Prepared prepared = {};
+
+void prepareWebGL()
 {
-    const GLuint vertex = compiled(GL_VERTEX_SHADER, vertexShader);
-    const GLuint fragment = compiled(GL_FRAGMENT_SHADER, fragmentShader);
-    const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, vertex);
-    emscripten_glAttachShader(program, fragment);
-    emscripten_glBindAttribLocation(program, positionAttribute, "position");
-    emscripten_glBindAttribLocation(program, colourAttribute, "colour");
-    emscripten_glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    // Each question waits for the browser's GPU process: the one for the
-    // link answers for both compiles too, and the others are asked only
-    // to say which step failed.
-    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        if (refused(vertex)) {
-            return "the vertex shader did not compile";
-        }
-        return refused(fragment) ? "the fragment shader did not compile" : "the shaders did not link";
-    }
-    emscripten_glUseProgram(program);
+    prepared.vertex = compiled(GL_VERTEX_SHADER, vertexShader);
+    prepared.fragment = compiled(GL_FRAGMENT_SHADER, fragmentShader);
+    prepared.program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(prepared.program, prepared.vertex);
+    emscripten_glAttachShader(prepared.program, prepared.fragment);
+    emscripten_glBindAttribLocation(prepared.program, positionAttribute, "position");
+    emscripten_glBindAttribLocation(prepared.program, colourAttribute, "colour");
+    emscripten_glLinkProgram(prepared.program);
+    emscripten_glUseProgram(prepared.program);
 
     GLuint buffer = 0;
     emscripten_glGenBuffers(1, &buffer);
@@ -90,7 +88,22 @@ const char* prepareWebGL()
     emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, stride, colourOffset);
     // OpenGL's window starts with an opaque black clear colour.
     emscripten_glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    return nullptr;
+}
+
+const char* webGLPrepared()
+{
+    // Each question waits for the browser's GPU process: the one for the
+    // link answers for both compiles too, and the others are asked only
+    // to say which step failed.
+    GLint linked = GL_FALSE;
+    emscripten_glGetProgramiv(prepared.program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) {
+        return nullptr;
+    }
+    if (refused(prepared.vertex)) {
+        return "the vertex shader did not compile";
+    }
+    return refused(prepared.fragment) ? "the fragment shader did not compile" : "the shaders did not link";
 }
 
 void clearWebGL(unsigned mask)

@@ -111,9 +111,20 @@ void sizeFromPage()
     emscripten_set_canvas_element_size(canvas, canvasWidth, canvasHeight);
 }
 
+// The shaders are asked after only at the first frame, so that the
+// browser compiles them while the page waits for that frame.
+bool shadersChecked = false;
+
 EM_BOOL paint(double /*time*/, void* /*userData*/)
 {
     framePending = false;
+    if (!shadersChecked) {
+        shadersChecked = true;
+        if (const char* reason = webGLPrepared()) {
+            showUnpreparedWebGL(reason);
+            return EM_FALSE;
+        }
+    }
     requested->display();
     return EM_FALSE;  // read only by an animation-frame loop, which this is not
 }
@@ -141,7 +152,8 @@ EM_BOOL onContextRestored(int /*eventType*/, const void* /*reserved*/, void* /*u
         showUnrestoredWebGL("the context could not be made current");
         return EM_TRUE;
     }
-    if (const char* reason = prepareWebGL()) {
+    prepareWebGL();
+    if (const char* reason = webGLPrepared()) {
         showUnrestoredWebGL(reason);
         return EM_TRUE;
     }
@@ -186,10 +198,7 @@ void openPlatformWindow(const WindowRequest& request)
         showNoWebGL();
         emscripten_exit_with_live_runtime();  // nothing more to do, and no process to end
     }
-    if (const char* reason = prepareWebGL()) {
-        showUnpreparedWebGL(reason);
-        emscripten_exit_with_live_runtime();
-    }
+    prepareWebGL();
     sizeFromPage();
 }
 

@@ -301,7 +301,8 @@ std::vector<std::string> callsOf(const Draw& draw)
 
 TEST_F(GlLayerTest, OneFrameOfTheSceneSendsThreeDrawsAndTheirState)
 {
-    ASSERT_EQ(prepareWebGL(), nullptr);
+    prepareWebGL();
+    ASSERT_EQ(webGLPrepared(), nullptr);
     reshape(500, 500);
     EXPECT_EQ(recordedWebGL().calls.back(), "viewport 0 0 500 500");
     recordedWebGL().calls.clear();
