@@ -73,7 +73,6 @@ void prepareWebGL()
     emscripten_glBindAttribLocation(prepared.program, positionAttribute, "position");
     emscripten_glBindAttribLocation(prepared.program, colourAttribute, "colour");
     emscripten_glLinkProgram(prepared.program);
-    emscripten_glUseProgram(prepared.program);
 
     GLuint buffer = 0;
     emscripten_glGenBuffers(1, &buffer);
@@ -98,6 +97,8 @@ const char* webGLPrepared()
     GLint linked = GL_FALSE;
     emscripten_glGetProgramiv(prepared.program, GL_LINK_STATUS, &linked);
     if (linked == GL_TRUE) {
+        // Using a program asks for its link status too: only now.
+        emscripten_glUseProgram(prepared.program);
         return nullptr;
     }
     if (refused(prepared.vertex)) {

@@ -181,6 +181,8 @@ void openPlatformWindow(const WindowRequest& request)
 {
     requested = &request;
     setPageTitle(request.title);
+    // Sized first, so that the context's buffers are made once, at their size.
+    sizeFromPage();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // RGB without alpha, as the window's pixel format; WebGL takes no depth
@@ -199,7 +201,6 @@ void openPlatformWindow(const WindowRequest& request)
         emscripten_exit_with_live_runtime();  // nothing more to do, and no process to end
     }
     prepareWebGL();
-    sizeFromPage();
 }
 
 // The browser's loop calls back on a new size and a restored context; there

@@ -48,17 +48,20 @@ def first_frames(page_dir, scratch):
     chromium.page("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAME)
     times = {"the page": [], "a WebGL clear alone": []}
     try:
-        for _ in range(LOADS):
+        # The first load of each fills the browser's caches: not counted.
+        for load in range(LOADS + 1):
             for what, url in (("the page", scene.url), ("a WebGL clear alone", plain.url + "clear_only.html")):
                 chromium.open(url)
                 chromium.wait_for("window.__firstFrame !== undefined", "a first frame")
-                times[what].append(chromium.evaluate("window.__firstFrame"))
+                if load > 0:
+                    times[what].append(chromium.evaluate("window.__firstFrame"))
     finally:
         chromium.close()
         scene.close()
         plain.close()
     print()
-    print("Load to first frame (navigation start to the first clear), %d loads each, in turn:" % LOADS)
+    print("Load to first frame (navigation start to the first clear), %d loads each, in turn, after one"
+          " each that is not counted:" % LOADS)
     print("| page | median ms | interquartile ms | min ms | max ms |")
     print("|---|---:|---:|---:|---:|")
     for what, values in times.items():
