@@ -92,12 +92,8 @@ int main(int argc, char** argv)
 {
     const Request request = readCommandLine(argc, argv);
     switch (request.action) {
-    case Request::Action::Help:
-        printHelp();
-        return 0;
-    case Request::Action::Version:
-        printVersion();
-        return 0;
+    case Request::Action::Help: return printHelp() ? 0 : 2;
+    case Request::Action::Version: return printVersion() ? 0 : 2;
     case Request::Action::UsageError:
         return 2;
     case Request::Action::Snapshot:
