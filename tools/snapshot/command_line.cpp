@@ -36,6 +36,20 @@ bool parseSize(const char* text, int& out)
     return value > 0;
 }
 
+// Which operand is missing, or the first one too many, then the way to the
+// help; operands holds the first four.
+void reportOperandCount(int count, const char* const* operands)
+{
+    if (count == 0) {
+        report("missing FILE operand");
+    } else if (count == 2) {
+        report("missing HEIGHT operand after '%s'", operands[1]);
+    } else {
+        report("extra operand '%s'", operands[3]);
+    }
+    std::fputs("Try 'vadrun-snapshot --help' for more information.\n", stderr);
+}
+
 }  // namespace
 
 Request readCommandLine(int argc, char** argv)
@@ -65,14 +79,7 @@ Request readCommandLine(int argc, char** argv)
         }
     }
     if (count != 1 && count != 3) {
-        if (count == 0) {
-            report("missing FILE operand");
-        } else if (count == 2) {
-            report("missing HEIGHT operand after '%s'", operands[1]);
-        } else {
-            report("extra operand '%s'", operands[3]);
-        }
-        std::fputs("Try 'vadrun-snapshot --help' for more information.\n", stderr);
+        reportOperandCount(count, operands);
         return request;
     }
     request.file = operands[0];
