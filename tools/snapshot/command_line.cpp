@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // Digits only: no sign, no blanks, no fraction, no exponent.
 bool parseSize(const char* text, int& out)
 {
@@ -48,6 +47,20 @@ void reportOperandCount(int count, const char* const* operands)
         report("extra operand '%s'", operands[3]);
     }
     std::fputs("Try 'vadrun-snapshot --help' for more information.\n", stderr);
+}
+
+// Closes standard output so that a text that did not all arrive (a full
+// disk, a closed descriptor) is an error the caller sees, not a success.
+bool closeStandardOutput(const char* text)
+{
+    const bool failedBefore = std::ferror(stdout) != 0;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    const int cause = errno;
+    if (failedBefore || closeFailed) {
+        report("cannot write the %s to standard output: %s", text, closeFailed ? std::strerror(cause) : "write error");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -98,24 +111,6 @@ Request readCommandLine(int argc, char** argv)
     request.action = Request::Action::Snapshot;
     return request;
 }
-
-namespace {
-
-// Closes standard output so that a text that did not all arrive (a full
-// disk, a closed descriptor) is an error the caller sees, not a success.
-bool closeStandardOutput(const char* text)
-{
-    const bool failedBefore = std::ferror(stdout) != 0;
-    const bool closeFailed = std::fclose(stdout) != 0;
-    const int cause = errno;
-    if (failedBefore || closeFailed) {
-        report("cannot write the %s to standard output: %s", text, closeFailed ? std::strerror(cause) : "write error");
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool printHelp()
 {
