@@ -1,6 +1,7 @@
 """page_test.py PAGE_DIR SNAPSHOT SCRATCH CASE: one check of the page in
-headless Chromium on Mesa, served from 127.0.0.1. Status 0 when it holds;
-otherwise every failed expectation is printed, then status 1."""
+headless Chromium on Mesa (or Firefox ESR, for the firefox_ cases), served
+from 127.0.0.1 or opened from disk. Status 0 when it holds; otherwise every
+failed expectation is printed, then status 1."""
 
 import os
 import shutil
