@@ -1,8 +1,7 @@
-// Per-thread figures come from /proc/PID/task/*/: schedstat for CPU time in
-// nanoseconds (stat's ticks are too coarse), status for context switches.
+// The per-thread figures are the harness's reading of /proc/PID/task/*/.
 #include "process_probe.h"
 
-#include <dirent.h>
+#include "process_threads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,40 +31,16 @@ std::int64_t statusField(const std::string& path, const char* field)
     return value;
 }
 
-std::int64_t firstNumber(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        return 0;
-    }
-    long long value = 0;
-    if (std::fscanf(file, "%lld", &value) != 1) {
-        value = 0;
-    }
-    std::fclose(file);
-    return value;
-}
-
 }  // namespace
 
 ProcessSample sampleProcess(pid_t pid)
 {
     ProcessSample sample;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* listing = opendir(tasks.c_str());
-    if (listing == nullptr) {
-        return sample;
-    }
-    while (const dirent* entry = readdir(listing)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        const std::string task = tasks + "/" + entry->d_name;
-        sample.cpuNanoseconds += firstNumber(task + "/schedstat");
-        sample.voluntarySwitches += statusField(task + "/status", "voluntary_ctxt_switches");
+    for (const ThreadReading& thread : readThreads(pid)) {
+        sample.cpuNanoseconds += thread.cpuNanoseconds;
+        sample.voluntarySwitches += thread.voluntary;
         ++sample.threads;
     }
-    closedir(listing);
     return sample;
 }
 

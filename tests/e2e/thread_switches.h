@@ -2,18 +2,14 @@
 // kernel counts it in /proc/PID/task/TID/status.
 #pragma once
 
+#include "process_threads.h"
+
 #include <sys/types.h>
 
 #include <map>
 #include <string>
 
-struct ContextSwitches {
-    long voluntary = 0;     // went to sleep: waited for an event, a lock, a timeout
-    long involuntary = 0;  // was preempted while it could have run on
-    char state = '?';       // as in /proc: S sleeping, R running, D waiting on a device
-};
-
-using Switches = std::map<pid_t, ContextSwitches>;
+using Switches = std::map<pid_t, ThreadReading>;
 
 // Every thread of the process by its id; empty if the process is gone.
 Switches contextSwitches(pid_t pid);

@@ -38,8 +38,13 @@ export DISPLAY=":$(head -n1 "$work/display")"
     "$vadrun" &
 vadrun_pid=$!
 
+# The first frame under memcheck took up to 45 s on 2 cores each busy with
+# a CPU hog (llvmpipe's code generator runs under the emulator); the wait
+# allows three times that, and the test's timeout covers it and the rest.
 closed=0
-"$close_when_drawn" Vadrun 45 || closed=$?
+started=$SECONDS
+"$close_when_drawn" Vadrun 150 || closed=$?
+echo "first frame (or none) after $((SECONDS - started)) s"
 # A program that was never closed, or does not end once closed, is stopped
 # here rather than left to the test's timeout.
 for _ in $(seq 300); do

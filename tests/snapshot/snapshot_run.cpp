@@ -41,7 +41,7 @@ SnapshotRun runSnapshot(const SnapshotStart& start)
     spawn.argv = {VADRUN_SNAPSHOT};
     spawn.argv.insert(spawn.argv.end(), start.arguments.begin(), start.arguments.end());
     spawn.environment = environmentOnDisplay("", start.environment);
-    spawn.outputFile = streams.path() + "/stdout";
+    spawn.outputFile = start.outputTo.empty() ? streams.path() + "/stdout" : start.outputTo;
     spawn.errorFile = streams.path() + "/stderr";
     spawn.addressSpace = start.addressSpace;
     spawn.workingDirectory = start.workingDirectory;
@@ -77,7 +77,7 @@ SnapshotRun runSnapshot(const SnapshotStart& start)
         return run;
     }
     run.waitStatus = *status;
-    run.output = contentsOf(spawn.outputFile);
+    run.output = start.outputTo.empty() ? contentsOf(spawn.outputFile) : "";
     run.errors = contentsOf(spawn.errorFile);
     return run;
 }

@@ -12,6 +12,7 @@ struct SnapshotStart {
     std::string fifo{};                   // a fifo the test reads while the tool runs
     std::string workingDirectory{};       // empty: the test's own
     std::vector<std::string> environment{};  // NAME=value, added to the test's own
+    std::string outputTo{};               // a device for standard output; empty: kept as output
     // Far more than the largest picture takes on a loaded machine; a run
     // still going then has hung and is killed.
     std::chrono::seconds longest{120};

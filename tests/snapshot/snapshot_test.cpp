@@ -49,6 +49,16 @@ Image pngFromBytes(const std::string& bytes)
     return readPng(path);
 }
 
+// "[a] [b] ", so that an empty argument shows.
+std::string bracketed(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += '[' + argument + "] ";
+    }
+    return text;
+}
+
 std::string linkTarget(const std::string& path)
 {
     char target[4096] = {};
@@ -96,9 +106,6 @@ TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
         const char* mentions;
     };
     const Case cases[] = {
-        {{}, "usage"},
-        {{target, "500"}, "usage"},
-        {{target, "500", "500", "1"}, "usage"},
         {{target, "0", "500"}, "\"0\""},
         {{target, "500", "0"}, "\"0\""},
         {{target, "-5", "500"}, "\"-5\""},
@@ -115,14 +122,37 @@ TEST_F(Snapshot, ReportsBadArgumentsOnOneLineWithStatus2AndWritesNothing)
         {{""}, "empty"},
     };
     for (const Case& c : cases) {
-        std::ostringstream name;
-        for (const std::string& argument : c.arguments) {
-            name << '[' << argument << "] ";
-        }
-        SCOPED_TRACE(name.str());
+        SCOPED_TRACE(bracketed(c.arguments));
         const Outcome run = runSnapshot(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(isOneMessage(run.errors, c.mentions));
+        EXPECT_EQ(filesIn(directory()), std::vector<std::string>{});
+    }
+}
+
+// As standard tools say it: which operand is missing or the first one too
+// many, then a second line that points to the help.
+TEST_F(Snapshot, NamesAWrongCountOfOperandsThenPointsToTheHelp)
+{
+    const std::string target = directory() + "/picture.png";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{}, "missing FILE operand"},
+        {{"--"}, "missing FILE operand"},
+        {{target, "500"}, "missing HEIGHT operand after '500'"},
+        {{target, "500", "500", "1"}, "extra operand '1'"},
+        {{target, "1", "2", "3", "4"}, "extra operand '3'"},
+        {{"--", target, "500", "500", "--help"}, "extra operand '--help'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(bracketed(c.arguments));
+        const Outcome run = runSnapshot(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors, std::string("vadrun-snapshot: ") + c.problem +
+                                  "\nTry 'vadrun-snapshot --help' for more information.\n");
         EXPECT_EQ(filesIn(directory()), std::vector<std::string>{});
     }
 }
@@ -411,6 +441,30 @@ TEST(SnapshotCommandLine, WritesIntoADeviceAndLeavesItADevice)
         EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device became something else";
         EXPECT_EQ(status.st_rdev, number);
         EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{c.name});
+    }
+}
+
+// Standard output on a device that takes nothing: the help and the version
+// fail as the picture does, with status 2 and the one line that says so.
+TEST(SnapshotCommandLine, ReportsAStandardOutputThatTakesNothing)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--help"}, "cannot write the help to standard output: No space left on device"},
+        {{"-h"}, "cannot write the help to standard output: No space left on device"},
+        {{"--version"}, "cannot write the version to standard output: No space left on device"},
+        {{"-", "20", "10"}, "cannot write the picture to standard output: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        SnapshotStart start{c.arguments};
+        start.outputTo = "/dev/full";
+        const SnapshotRun run = runSnapshot(start);
+        EXPECT_EQ(describe(run), "exited with status 2");
+        EXPECT_TRUE(isOneMessage(run.errors, c.error));
     }
 }
 

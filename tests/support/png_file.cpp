@@ -1,6 +1,8 @@
-// libpng's simplified interface converts any PNG to 8-bit RGB on reading and
-// writes the RGB rows as they are stored.
+// libpng's simplified interface converts any PNG to 8-bit RGB on reading;
+// saving is the project's one PNG writer.
 #include "png_file.h"
+
+#include "png_writer.h"
 
 #include <png.h>
 
@@ -46,15 +48,6 @@ ArgbImage readPngArgb(const std::string& path)
 
 bool savePng(const Image& picture, const std::string& path)
 {
-    if (picture.width <= 0 || picture.height <= 0) {
-        return false;
-    }
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(picture.width);
-    png.height = static_cast<png_uint_32>(picture.height);
-    png.format = PNG_FORMAT_RGB;
-    const int written = png_image_write_to_file(&png, path.c_str(), 0, picture.rgb.data(), 0, nullptr);
-    png_image_free(&png);
-    return written != 0;
+    return picture.width > 0 && picture.height > 0 &&
+           writePngFile(picture.rgb.data(), picture.width, picture.height, PngPixels::Rgb, path.c_str());
 }

@@ -4,28 +4,11 @@
 // needs no OpenGL to install them and ships the same bytes whatever Mesa it
 // has (the window's copy is made from them); a test renders them again and
 // compares.
+#include "png_writer.h"
 #include "render_icons.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <string>
-
-namespace {
-
-bool writePng(const IconImage& icon, const std::string& path)
-{
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(icon.size);
-    png.height = static_cast<png_uint_32>(icon.size);
-    png.format = PNG_FORMAT_RGBA;
-    const int written = png_image_write_to_file(&png, path.c_str(), 0, icon.rgba.data(), 0, nullptr);
-    png_image_free(&png);
-    return written != 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,7 +24,7 @@ int main(int argc, char** argv)
     }
     for (const IconImage& icon : icons) {
         const std::string path = std::string(argv[1]) + "/vadrun-" + std::to_string(icon.size) + ".png";
-        if (!writePng(icon, path)) {
+        if (!writePngFile(icon.rgba.data(), icon.size, icon.size, PngPixels::Rgba, path.c_str())) {
             std::fprintf(stderr, "vadrun-icons: cannot write %s\n", path.c_str());
             return 2;
         }

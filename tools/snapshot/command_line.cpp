@@ -1,9 +1,11 @@
 // Options as standard tools take them: -h/--help and --version anywhere
 // before "--", any other word starting with '-' refused, "-" a file name.
+// A wrong count of operands is named, then the way to the help follows.
 #include "command_line.h"
 
 #include "report.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,8 +14,6 @@
 #endif
 
 namespace {
-
-const char* const usage = "usage: vadrun-snapshot [--] FILE [WIDTH HEIGHT]; try vadrun-snapshot --help";
 
 // Digits only: no sign, no blanks, no fraction, no exponent.
 bool parseSize(const char* text, int& out)
@@ -35,12 +35,40 @@ bool parseSize(const char* text, int& out)
     return value > 0;
 }
 
+// Which operand is missing, or the first one too many, then the way to the
+// help; operands holds the first four.
+void reportOperandCount(int count, const char* const* operands)
+{
+    if (count == 0) {
+        report("missing FILE operand");
+    } else if (count == 2) {
+        report("missing HEIGHT operand after '%s'", operands[1]);
+    } else {
+        report("extra operand '%s'", operands[3]);
+    }
+    std::fputs("Try 'vadrun-snapshot --help' for more information.\n", stderr);
+}
+
+// Closes standard output so that a text that did not all arrive (a full
+// disk, a closed descriptor) is an error the caller sees, not a success.
+bool closeStandardOutput(const char* text)
+{
+    const bool failedBefore = std::ferror(stdout) != 0;
+    const bool closeFailed = std::fclose(stdout) != 0;
+    const int cause = errno;
+    if (failedBefore || closeFailed) {
+        report("cannot write the %s to standard output: %s", text, closeFailed ? std::strerror(cause) : "write error");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Request readCommandLine(int argc, char** argv)
 {
     Request request;
-    const char* operands[3] = {};
+    const char* operands[4] = {};
     int count = 0;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -57,14 +85,14 @@ Request readCommandLine(int argc, char** argv)
             report(R"(unknown option "%s"; a file name that starts with '-' goes after "--")", word);
             return request;
         } else {
-            if (count < 3) {
+            if (count < 4) {
                 operands[count] = word;
             }
             ++count;
         }
     }
     if (count != 1 && count != 3) {
-        report("%s", usage);
+        reportOperandCount(count, operands);
         return request;
     }
     request.file = operands[0];
@@ -84,7 +112,7 @@ Request readCommandLine(int argc, char** argv)
     return request;
 }
 
-void printHelp()
+bool printHelp()
 {
     std::printf(
         "Usage: vadrun-snapshot [--] FILE [WIDTH HEIGHT]\n"
@@ -106,9 +134,11 @@ void printHelp()
         "Exit status: 0 picture written, 1 rendering failed (no usable OpenGL\n"
         "context, out of memory, a GL error), 2 usage or file error.\n",
         largestSize, defaultSize, defaultSize);
+    return closeStandardOutput("help");
 }
 
-void printVersion()
+bool printVersion()
 {
     std::printf("vadrun-snapshot %s\n", VADRUN_VERSION);
+    return closeStandardOutput("version");
 }

@@ -17,6 +17,7 @@ const int largestSize = 16384;
 // Reads argv; a usage error has already been reported when this returns.
 Request readCommandLine(int argc, char** argv);
 
-// The texts of --help and --version, for standard output.
-void printHelp();
-void printVersion();
+// The texts of --help and --version, on standard output, which they close;
+// false, with the reason reported, if the text could not all be written.
+bool printHelp();
+bool printVersion();

@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "frame.h"
 #include "offscreen_context.h"
-#include "png_file.h"
+#include "png_writer.h"
 #include "report.h"
 #include "target_file.h"
 
@@ -75,7 +75,7 @@ bool render(int width, int height, EncodedPng& png)
     step = "releasing the context";
     closeOffscreenContext(context);
     step = "encoding the PNG";
-    if (failure == nullptr && !encodePng(rgb.get(), width, height, png, cause)) {
+    if (failure == nullptr && !encodePng(rgb.get(), width, height, PngPixels::Rgb, png, cause)) {
         failure = "encoding the PNG failed";
     }
     if (failure != nullptr) {
@@ -92,12 +92,8 @@ int main(int argc, char** argv)
 {
     const Request request = readCommandLine(argc, argv);
     switch (request.action) {
-    case Request::Action::Help:
-        printHelp();
-        return 0;
-    case Request::Action::Version:
-        printVersion();
-        return 0;
+    case Request::Action::Help: return printHelp() ? 0 : 2;
+    case Request::Action::Version: return printVersion() ? 0 : 2;
     case Request::Action::UsageError:
         return 2;
     case Request::Action::Snapshot:
