@@ -1,7 +1,9 @@
-// The toolkit operations realised on Win32 and WGL. This file and no other
-// includes <windows.h>.
+// The toolkit operations realised on Win32 and WGL. Only this folder
+// includes <windows.h>. The client area is the size asked for at 96 dots
+// per inch, scaled to the window's own DPI and kept so when that changes.
 #include "toolkit.h"
 
+#include "pixel_format.h"
 #include "resource_ids.h"
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 namespace {
 
 const char windowClassName[] = "Vadrun";
+const DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 
 unsigned displayFlags = 0;
 int windowX = CW_USEDEFAULT;
@@ -51,16 +54,72 @@ void describeLastError(char* text, DWORD size)
     text[length] = '\0';
 }
 
-// A console program: the reason goes to standard error, where a message box
-// would stop a script until someone clicked it. The window, if any, goes
-// with the process.
+// The reason goes to standard error, where a message box would stop a
+// script until someone clicked it. The windowed build started from the
+// Start menu or Explorer has no standard error: there the line is the
+// text of a message box. The window, if any, goes with the process.
 [[noreturn]] void failOpening(const char* step)
 {
     char reason[512];
     describeLastError(reason, sizeof reason);
-    std::fprintf(stderr, "Error %s: %s\n", step, reason);
-    std::fflush(stderr);
+    char line[600];
+    std::snprintf(line, sizeof line, "Error %s: %s", step, reason);
+    const HANDLE errorOutput = GetStdHandle(STD_ERROR_HANDLE);
+    if (errorOutput == nullptr || errorOutput == INVALID_HANDLE_VALUE) {
+        MessageBoxA(nullptr, line, "Vadrun", MB_OK | MB_ICONERROR);
+    } else {
+        std::fprintf(stderr, "%s\n", line);
+        std::fflush(stderr);
+    }
     std::_Exit(1);
+}
+
+// Windows 10 (1607) and later size a window for its own DPI; earlier ones
+// have one DPI for the whole desktop. Looked up at run time, so that the
+// exe still starts where they are missing.
+using AdjustForDpi = BOOL(WINAPI*)(RECT* rect, DWORD style, BOOL menu, DWORD extendedStyle, UINT dpi);
+using DpiOfWindow = UINT(WINAPI*)(HWND window);
+AdjustForDpi adjustForDpi = nullptr;
+DpiOfWindow dpiOfWindow = nullptr;
+
+template <typename Function>
+Function fromUser32(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const FARPROC address = user32 != nullptr ? GetProcAddress(user32, name) : nullptr;
+    // Through void (*)(), which GCC accepts as any function's type.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+UINT windowDpi(HWND hwnd)
+{
+    if (dpiOfWindow != nullptr) {
+        return dpiOfWindow(hwnd);
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// The outer size of a window whose client area is width x height at dpi.
+SIZE outerSize(int width, int height, UINT dpi)
+{
+    RECT outer = {0, 0, width, height};
+    if (adjustForDpi != nullptr) {
+        adjustForDpi(&outer, windowStyle, FALSE, 0, dpi);
+    } else {
+        AdjustWindowRectEx(&outer, windowStyle, FALSE, 0);
+    }
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// The outer size at toDpi of a client area of width x height at fromDpi.
+SIZE outerSizeScaled(int width, int height, UINT fromDpi, UINT toDpi)
+{
+    const int to = static_cast<int>(toDpi);
+    const int from = static_cast<int>(fromDpi);
+    return outerSize(MulDiv(width, to, from), MulDiv(height, to, from), toDpi);
 }
 
 void releaseContext()
@@ -93,6 +152,22 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         EndPaint(hwnd, &paint);  // validates the window
         return 0;
     }
+    case WM_GETDPISCALEDSIZE: {
+        // Asked before a move to a monitor of another scale, or a change of
+        // scale: the same client area at the new DPI, frame included.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        *reinterpret_cast<SIZE*>(lParam) =
+            outerSizeScaled(client.right, client.bottom, windowDpi(hwnd), static_cast<UINT>(LOWORD(wParam)));
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        // The rectangle Windows suggests has the size given above.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SIZE:
         if (looping && sceneReshape != nullptr) {
             resize(LOWORD(lParam), HIWORD(lParam));
@@ -116,23 +191,6 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
-}
-
-PIXELFORMATDESCRIPTOR pixelFormatWanted()
-{
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if ((displayFlags & DISPLAY_DOUBLE) != 0) {
-        format.dwFlags |= PFD_DOUBLEBUFFER;
-    }
-    format.iPixelType = (displayFlags & DISPLAY_INDEX) != 0 ? PFD_TYPE_COLORINDEX : PFD_TYPE_RGBA;
-    format.cColorBits = (displayFlags & DISPLAY_INDEX) != 0 ? 8 : 24;
-    format.cDepthBits = (displayFlags & DISPLAY_DEPTH16) != 0 ? 16 : 0;
-    format.cStencilBits = (displayFlags & DISPLAY_STENCIL) != 0 ? 4 : 0;
-    format.iLayerType = PFD_MAIN_PLANE;
-    return format;
 }
 
 void registerWindowClass(HINSTANCE instance)
@@ -174,19 +232,24 @@ void openWindow(const char* title)
     HINSTANCE instance = GetModuleHandleA(nullptr);
     registerWindowClass(instance);
 
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    RECT outer = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, 0);
-    window = CreateWindowExA(0, windowClassName, title, style, windowX, windowY, outer.right - outer.left,
-                             outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    adjustForDpi = fromUser32<AdjustForDpi>("AdjustWindowRectExForDpi");
+    dpiOfWindow = fromUser32<DpiOfWindow>("GetDpiForWindow");
+
+    const SIZE guess = outerSize(clientWidth, clientHeight, USER_DEFAULT_SCREEN_DPI);
+    window = CreateWindowExA(0, windowClassName, title, windowStyle, windowX, windowY, guess.cx, guess.cy, nullptr,
+                             nullptr, instance, nullptr);
     if (window == nullptr) {
         failOpening("creating the window");
     }
+    // Only the window knows the DPI of the monitor it landed on; it is
+    // sized for it before it is shown.
+    const SIZE outer = outerSizeScaled(clientWidth, clientHeight, USER_DEFAULT_SCREEN_DPI, windowDpi(window));
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     deviceContext = GetDC(window);  // CS_OWNDC: kept for the whole run
     if (deviceContext == nullptr) {
         failOpening("getting the window's device context");
     }
-    const PIXELFORMATDESCRIPTOR wanted = pixelFormatWanted();
+    const PIXELFORMATDESCRIPTOR wanted = pixelFormatFor(displayFlags);
     const int format = ChoosePixelFormat(deviceContext, &wanted);
     if (format == 0) {
         failOpening("choosing the pixel format");

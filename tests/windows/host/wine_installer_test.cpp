@@ -40,24 +40,6 @@ const InstalledFile installedFiles[] = {
     {shortcut},
 };
 
-// A Windows program under Wine to its end, and what it wrote.
-struct WineRun {
-    std::string status;
-    std::string output;
-};
-
-WineRun runUnderWine(const std::string& display, const std::vector<std::string>& command)
-{
-    const WineCommand wine = underWine(command.front(), {command.begin() + 1, command.end()});
-    Program program;
-    if (!program.start({display, wine.arguments, {}, wine.executable})) {
-        return {"not started", ""};
-    }
-    // The installer's output goes to the error file only where it has any.
-    const std::optional<int> status = program.waitForExit(seconds(60));
-    return {status ? describeWaitStatus(*status) : "killed after 60 s", program.errorOutput()};
-}
-
 std::string contentsOf(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -153,6 +135,7 @@ TEST(WineInstaller, InstallsAndUninstallsSilently)
     const std::string installer = fromEnvironment("VADRUN_INSTALLER");
     ASSERT_TRUE(fs::exists(installer)) << "no installer at \"" << installer << "\"";
     const fs::path driveC = fs::path(fromEnvironment("WINEPREFIX")) / "drive_c";
+    ASSERT_TRUE(waitForNoWineDesktop()) << "the last test's Wine desktop still runs";
     // NSIS's silent installer still opens Windows' user interface.
     XvfbServer server;
     ASSERT_EQ(server.start(), "");
