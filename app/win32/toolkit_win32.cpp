@@ -1,10 +1,26 @@
-// The toolkit operations realised on Win32 and WGL. Only this folder
-// includes <windows.h>. The client area is the size asked for at 96 dots
-// per inch, scaled to the window's own DPI and kept so when that changes.
+// The window request realised on Win32 and WGL. Only this folder includes
+// <windows.h>. The client area is the size asked for at 96 dots per inch,
+// scaled to the window's own DPI.
+//
+// [x] First frame: the loop reshapes for the client area and paints.
+// [x] Resize: WM_SIZE reshapes and asks for one paint.
+// [x] Paint or expose: WM_PAINT draws the frame.
+// [x] Close: WM_DESTROY ends the loop.
+// [x] Keys: Escape, with Control up, ends the process with status 0.
+// [x] Errors: a failure to open writes one "Error" line and ends with
+//     status 1, or shows it in a message box where there is no standard
+//     error (the windowed build started from the Start menu).
+// [x] Pixel density: the manifest declares the program per-monitor aware,
+//     so the client area is in real pixels, sized at the window's DPI.
+// [x] A change of pixel density (WM_GETDPISCALEDSIZE, WM_DPICHANGED, a move
+//     to a monitor of another scale) keeps the client area at the new DPI;
+//     WM_SIZE then reshapes.
+// [ ] Context loss: WGL does not report a lost context to the program.
 #include "toolkit.h"
 
 #include "pixel_format.h"
 #include "resource_ids.h"
+#include "window_request.h"
 
 #include <windows.h>
 
@@ -18,18 +34,14 @@ namespace {
 const char windowClassName[] = "Vadrun";
 const DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 
-unsigned displayFlags = 0;
-int windowX = CW_USEDEFAULT;
-int windowY = CW_USEDEFAULT;
-int clientWidth = 0;
-int clientHeight = 0;
-
+// The window procedure carries no user data of ours: it reads the request here.
+const WindowRequest* requested = nullptr;
 HWND window = nullptr;
 HDC deviceContext = nullptr;
 HGLRC renderingContext = nullptr;
-void (*sceneReshape)(int width, int height) = nullptr;
-void (*sceneDisplay)() = nullptr;
-// reshape is first called by the loop itself, with the size then current.
+// The scene is drawn and reshaped from the loop's start until the window is
+// destroyed; reshape is first called by the loop itself, with the size then
+// current.
 bool looping = false;
 
 // The last Windows error as text, without the line break FormatMessage ends it with.
@@ -133,7 +145,7 @@ void releaseContext()
 
 void resize(int width, int height)
 {
-    sceneReshape(width, height);
+    requested->reshape(width, height);
     // InvalidateRect adds to a pending paint, so at most one follows.
     InvalidateRect(window, nullptr, FALSE);
 }
@@ -146,8 +158,8 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hwnd, &paint);
-        if (sceneDisplay != nullptr) {
-            sceneDisplay();
+        if (looping && requested->display != nullptr) {
+            requested->display();
         }
         EndPaint(hwnd, &paint);  // validates the window
         return 0;
@@ -169,7 +181,7 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_SIZE:
-        if (looping && sceneReshape != nullptr) {
+        if (looping && requested->reshape != nullptr) {
             resize(LOWORD(lParam), HIWORD(lParam));
         }
         return 0;
@@ -184,8 +196,7 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_DESTROY:
         releaseContext();
-        sceneReshape = nullptr;
-        sceneDisplay = nullptr;
+        looping = false;
         PostQuitMessage(0);
         return 0;
     default:
@@ -214,42 +225,30 @@ void registerWindowClass(HINSTANCE instance)
 
 }  // namespace
 
-void setDisplayMode(unsigned flags)
+void openPlatformWindow(const WindowRequest& request)
 {
-    displayFlags = flags;
-}
-
-void setWindowPositionAndSize(int x, int y, int width, int height)
-{
-    windowX = x;
-    windowY = y;
-    clientWidth = width;
-    clientHeight = height;
-}
-
-void openWindow(const char* title)
-{
+    requested = &request;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     registerWindowClass(instance);
 
     adjustForDpi = fromUser32<AdjustForDpi>("AdjustWindowRectExForDpi");
     dpiOfWindow = fromUser32<DpiOfWindow>("GetDpiForWindow");
 
-    const SIZE guess = outerSize(clientWidth, clientHeight, USER_DEFAULT_SCREEN_DPI);
-    window = CreateWindowExA(0, windowClassName, title, windowStyle, windowX, windowY, guess.cx, guess.cy, nullptr,
-                             nullptr, instance, nullptr);
+    const SIZE guess = outerSize(request.width, request.height, USER_DEFAULT_SCREEN_DPI);
+    window = CreateWindowExA(0, windowClassName, request.title, windowStyle, request.x, request.y, guess.cx, guess.cy,
+                             nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         failOpening("creating the window");
     }
     // Only the window knows the DPI of the monitor it landed on; it is
     // sized for it before it is shown.
-    const SIZE outer = outerSizeScaled(clientWidth, clientHeight, USER_DEFAULT_SCREEN_DPI, windowDpi(window));
+    const SIZE outer = outerSizeScaled(request.width, request.height, USER_DEFAULT_SCREEN_DPI, windowDpi(window));
     SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     deviceContext = GetDC(window);  // CS_OWNDC: kept for the whole run
     if (deviceContext == nullptr) {
         failOpening("getting the window's device context");
     }
-    const PIXELFORMATDESCRIPTOR wanted = pixelFormatFor(displayFlags);
+    const PIXELFORMATDESCRIPTOR wanted = pixelFormatFor(request.displayFlags);
     const int format = ChoosePixelFormat(deviceContext, &wanted);
     if (format == 0) {
         failOpening("choosing the pixel format");
@@ -268,18 +267,12 @@ void openWindow(const char* title)
     ShowWindow(window, SW_SHOWNORMAL);
 }
 
-void setReshapeHandler(void (*reshape)(int width, int height))
+void runPlatformLoop(const WindowRequest& request)
 {
-    sceneReshape = reshape;
-}
-
-void runEventLoop(void (*display)())
-{
-    sceneDisplay = display;
     RECT client;
     GetClientRect(window, &client);
     looping = true;
-    if (sceneReshape != nullptr) {
+    if (request.reshape != nullptr) {
         resize(client.right, client.bottom);
     }
     // GetMessage sleeps until a message comes: no timer, no idle work.
