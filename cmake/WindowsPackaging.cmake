@@ -20,9 +20,13 @@ endif()
 if("${source_date}" STREQUAL "")
     file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date "%s" UTC)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/staged_files.cmake.in
-               ${PROJECT_BINARY_DIR}/package-text/staged_files.cmake @ONLY)
+foreach(script IN ITEMS staged_files zip_again)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/${script}.cmake.in
+                   ${PROJECT_BINARY_DIR}/package-text/${script}.cmake @ONLY)
+endforeach()
+find_program(VADRUN_ZIP zip REQUIRED)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-text/staged_files.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-text/zip_again.cmake)
 
 set(CPACK_GENERATOR "NSIS64;ZIP")
 set(CPACK_PACKAGE_NAME vadrun)
@@ -32,7 +36,6 @@ set(VADRUN_PACKAGE_FILES ${PROJECT_BINARY_DIR}/package/vadrun-${PROJECT_VERSION}
 get_filename_component(CPACK_PACKAGE_FILE_NAME ${VADRUN_PACKAGE_FILES} NAME)
 get_filename_component(CPACK_PACKAGE_DIRECTORY ${VADRUN_PACKAGE_FILES} DIRECTORY)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
 
 # Program Files\vadrun, a Start-menu shortcut "Vadrun" (which takes the
 # exe's icon) and the Add/Remove Programs entry, keyed "vadrun".

@@ -39,6 +39,7 @@ target_link_libraries(vadrun-console PRIVATE toolkit scene vadrun_warnings)
 foreach(program IN ITEMS vadrun vadrun-console)
     target_link_libraries(${program} PRIVATE resources)
     # No MinGW DLL beside the exe: only Windows' own are imported. No time
-    # stamp in the header: the same sources give the same bytes.
-    target_link_options(${program} PRIVATE -static LINKER:--no-insert-timestamp)
+    # stamp in the header, and stripped here rather than by CPack, whose
+    # strip stamps the time in: the same sources give the same bytes.
+    target_link_options(${program} PRIVATE -static -s LINKER:--no-insert-timestamp)
 endforeach()
