@@ -20,11 +20,11 @@ endif()
 if("${source_date}" STREQUAL "")
     file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date "%s" UTC)
 endif()
+find_program(VADRUN_ZIP zip REQUIRED)
 foreach(script IN ITEMS staged_files zip_again)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/${script}.cmake.in
                    ${PROJECT_BINARY_DIR}/package-text/${script}.cmake @ONLY)
 endforeach()
-find_program(VADRUN_ZIP zip REQUIRED)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-text/staged_files.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package-text/zip_again.cmake)
 
