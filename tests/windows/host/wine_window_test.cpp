@@ -166,8 +166,8 @@ TEST_F(WineWindow, ControlEscapeLeavesItRunningAndEscapeEndsItWithStatus0)
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
     // Wine takes keys only once it has made its window the active one, some
     // time after the window manager focused it; a key before that is lost.
-    // Control+Escape is pressed for longer than that takes (Escape alone
-    // ended it within 1.5 s of the picture under load), and must not end it.
+    // Control+Escape is pressed for 4 s, several times what that took in
+    // every run here, loaded or not, and must not end it.
     const auto controlEscapeFor = seconds(4);
     waitUntil(
         [&] {
