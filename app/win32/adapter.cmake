@@ -4,7 +4,7 @@ find_program(VADRUN_ICOTOOL icotool REQUIRED)
 
 set(win32_dir ${CMAKE_CURRENT_LIST_DIR})
 set(manifest_file ${win32_dir}/vadrun.exe.manifest)
-target_sources(toolkit PRIVATE ${win32_dir}/toolkit_win32.cpp)
+target_sources(toolkit PRIVATE ${win32_dir}/toolkit_win32.cpp ${win32_dir}/pixel_format.cpp)
 target_include_directories(toolkit PRIVATE ${win32_dir})
 target_link_libraries(toolkit PRIVATE OpenGL::GL)
 
@@ -27,6 +27,19 @@ add_library(resources OBJECT ${resource_script} ${icon_file})
 target_include_directories(resources PRIVATE ${win32_dir})
 set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS "${icon_file};${manifest_file}")
 
-target_link_libraries(vadrun PRIVATE resources)
-# No MinGW DLL beside the exe: only Windows' own are imported.
-target_link_options(vadrun PRIVATE -static)
+# Two builds of the same program: vadrun.exe, windowed, for the Start menu
+# and Explorer, which would open a console beside a console program; and
+# vadrun.com, a console program, which cmd and PowerShell find first for
+# `vadrun` and wait for, its Error line and status theirs (README.md,
+# Windows, says why two).
+set_target_properties(vadrun PROPERTIES WIN32_EXECUTABLE ON)
+add_executable(vadrun-console ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+set_target_properties(vadrun-console PROPERTIES OUTPUT_NAME vadrun SUFFIX .com)
+target_link_libraries(vadrun-console PRIVATE toolkit scene vadrun_warnings)
+foreach(program IN ITEMS vadrun vadrun-console)
+    target_link_libraries(${program} PRIVATE resources)
+    # No MinGW DLL beside the exe: only Windows' own are imported. No time
+    # stamp in the header, and stripped here rather than by CPack, whose
+    # strip stamps the time in: the same sources give the same bytes.
+    target_link_options(${program} PRIVATE -static -s LINKER:--no-insert-timestamp)
+endforeach()

@@ -1,5 +1,6 @@
-// The window request realised on Win32 and WGL. This file and no other
-// includes <windows.h>.
+// The window request realised on Win32 and WGL. Only this folder includes
+// <windows.h>. The client area is the size asked for at 96 dots per inch,
+// scaled to the window's own DPI.
 //
 // [x] First frame: the loop reshapes for the client area and paints.
 // [x] Resize: WM_SIZE reshapes and asks for one paint.
@@ -7,14 +8,17 @@
 // [x] Close: WM_DESTROY ends the loop.
 // [x] Keys: Escape, with Control up, ends the process with status 0.
 // [x] Errors: a failure to open writes one "Error" line and ends with
-//     status 1.
+//     status 1, or shows it in a message box where there is no standard
+//     error (the windowed build started from the Start menu).
 // [x] Pixel density: the manifest declares the program per-monitor aware,
-//     so the client area is in real pixels.
-// [ ] A change of pixel density (WM_DPICHANGED, a move to a monitor of
-//     another scale) is left to the system's default.
+//     so the client area is in real pixels, sized at the window's DPI.
+// [x] A change of pixel density (WM_GETDPISCALEDSIZE, WM_DPICHANGED, a move
+//     to a monitor of another scale) keeps the client area at the new DPI;
+//     WM_SIZE then reshapes.
 // [ ] Context loss: WGL does not report a lost context to the program.
 #include "toolkit.h"
 
+#include "pixel_format.h"
 #include "resource_ids.h"
 #include "window_request.h"
 
@@ -28,6 +32,7 @@
 namespace {
 
 const char windowClassName[] = "Vadrun";
+const DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 
 // The window procedure carries no user data of ours: it reads the request here.
 const WindowRequest* requested = nullptr;
@@ -61,16 +66,72 @@ void describeLastError(char* text, DWORD size)
     text[length] = '\0';
 }
 
-// A console program: the reason goes to standard error, where a message box
-// would stop a script until someone clicked it. The window, if any, goes
-// with the process.
+// The reason goes to standard error, where a message box would stop a
+// script until someone clicked it. The windowed build started from the
+// Start menu or Explorer has no standard error: there the line is the
+// text of a message box. The window, if any, goes with the process.
 [[noreturn]] void failOpening(const char* step)
 {
     char reason[512];
     describeLastError(reason, sizeof reason);
-    std::fprintf(stderr, "Error %s: %s\n", step, reason);
-    std::fflush(stderr);
+    char line[600];
+    std::snprintf(line, sizeof line, "Error %s: %s", step, reason);
+    const HANDLE errorOutput = GetStdHandle(STD_ERROR_HANDLE);
+    if (errorOutput == nullptr || errorOutput == INVALID_HANDLE_VALUE) {
+        MessageBoxA(nullptr, line, "Vadrun", MB_OK | MB_ICONERROR);
+    } else {
+        std::fprintf(stderr, "%s\n", line);
+        std::fflush(stderr);
+    }
     std::_Exit(1);
+}
+
+// Windows 10 (1607) and later size a window for its own DPI; earlier ones
+// have one DPI for the whole desktop. Looked up at run time, so that the
+// exe still starts where they are missing.
+using AdjustForDpi = BOOL(WINAPI*)(RECT* rect, DWORD style, BOOL menu, DWORD extendedStyle, UINT dpi);
+using DpiOfWindow = UINT(WINAPI*)(HWND window);
+AdjustForDpi adjustForDpi = nullptr;
+DpiOfWindow dpiOfWindow = nullptr;
+
+template <typename Function>
+Function fromUser32(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const FARPROC address = user32 != nullptr ? GetProcAddress(user32, name) : nullptr;
+    // Through void (*)(), which GCC accepts as any function's type.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+UINT windowDpi(HWND hwnd)
+{
+    if (dpiOfWindow != nullptr) {
+        return dpiOfWindow(hwnd);
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// The outer size of a window whose client area is width x height at dpi.
+SIZE outerSize(int width, int height, UINT dpi)
+{
+    RECT outer = {0, 0, width, height};
+    if (adjustForDpi != nullptr) {
+        adjustForDpi(&outer, windowStyle, FALSE, 0, dpi);
+    } else {
+        AdjustWindowRectEx(&outer, windowStyle, FALSE, 0);
+    }
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// The outer size at toDpi of a client area of width x height at fromDpi.
+SIZE outerSizeScaled(int width, int height, UINT fromDpi, UINT toDpi)
+{
+    const int to = static_cast<int>(toDpi);
+    const int from = static_cast<int>(fromDpi);
+    return outerSize(MulDiv(width, to, from), MulDiv(height, to, from), toDpi);
 }
 
 void releaseContext()
@@ -103,6 +164,22 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         EndPaint(hwnd, &paint);  // validates the window
         return 0;
     }
+    case WM_GETDPISCALEDSIZE: {
+        // Asked before a move to a monitor of another scale, or a change of
+        // scale: the same client area at the new DPI, frame included.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        *reinterpret_cast<SIZE*>(lParam) =
+            outerSizeScaled(client.right, client.bottom, windowDpi(hwnd), static_cast<UINT>(LOWORD(wParam)));
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        // The rectangle Windows suggests has the size given above.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SIZE:
         if (looping && requested->reshape != nullptr) {
             resize(LOWORD(lParam), HIWORD(lParam));
@@ -125,23 +202,6 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
-}
-
-PIXELFORMATDESCRIPTOR pixelFormatWanted(unsigned displayFlags)
-{
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if ((displayFlags & DISPLAY_DOUBLE) != 0) {
-        format.dwFlags |= PFD_DOUBLEBUFFER;
-    }
-    format.iPixelType = (displayFlags & DISPLAY_INDEX) != 0 ? PFD_TYPE_COLORINDEX : PFD_TYPE_RGBA;
-    format.cColorBits = (displayFlags & DISPLAY_INDEX) != 0 ? 8 : 24;
-    format.cDepthBits = (displayFlags & DISPLAY_DEPTH16) != 0 ? 16 : 0;
-    format.cStencilBits = (displayFlags & DISPLAY_STENCIL) != 0 ? 4 : 0;
-    format.iLayerType = PFD_MAIN_PLANE;
-    return format;
 }
 
 void registerWindowClass(HINSTANCE instance)
@@ -171,19 +231,24 @@ void openPlatformWindow(const WindowRequest& request)
     HINSTANCE instance = GetModuleHandleA(nullptr);
     registerWindowClass(instance);
 
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    RECT outer = {0, 0, request.width, request.height};
-    AdjustWindowRectEx(&outer, style, FALSE, 0);
-    window = CreateWindowExA(0, windowClassName, request.title, style, request.x, request.y,
-                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    adjustForDpi = fromUser32<AdjustForDpi>("AdjustWindowRectExForDpi");
+    dpiOfWindow = fromUser32<DpiOfWindow>("GetDpiForWindow");
+
+    const SIZE guess = outerSize(request.width, request.height, USER_DEFAULT_SCREEN_DPI);
+    window = CreateWindowExA(0, windowClassName, request.title, windowStyle, request.x, request.y, guess.cx, guess.cy,
+                             nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         failOpening("creating the window");
     }
+    // Only the window knows the DPI of the monitor it landed on; it is
+    // sized for it before it is shown.
+    const SIZE outer = outerSizeScaled(request.width, request.height, USER_DEFAULT_SCREEN_DPI, windowDpi(window));
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     deviceContext = GetDC(window);  // CS_OWNDC: kept for the whole run
     if (deviceContext == nullptr) {
         failOpening("getting the window's device context");
     }
-    const PIXELFORMATDESCRIPTOR wanted = pixelFormatWanted(request.displayFlags);
+    const PIXELFORMATDESCRIPTOR wanted = pixelFormatFor(request.displayFlags);
     const int format = ChoosePixelFormat(deviceContext, &wanted);
     if (format == 0) {
         failOpening("choosing the pixel format");

@@ -8,23 +8,17 @@
 // is not checked. freeglut can ask for no depth size, only for a depth
 // buffer, so the 16 bits the program wants are checked here rather than
 // passed on by it.
-#include "program_on_x.h"
-
+// GoogleTest before Xlib, whose None and Bool macros would break it.
 #include <gtest/gtest.h>
 
+#include "gl_visual.h"
+#include "program_on_x.h"
+
 #include <GL/glx.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
-struct Minimum {
-    const char* name;
-    int attribute;
-    int least;  // 1 for a yes-or-no attribute: it must be yes
-};
-
-const Minimum asked[] = {
+const std::vector<VisualMinimum> asked = {
     {"GLX_USE_GL", GLX_USE_GL, 1},
     {"GLX_RGBA", GLX_RGBA, 1},
     {"GLX_DOUBLEBUFFER", GLX_DOUBLEBUFFER, 1},
@@ -44,20 +38,7 @@ TEST_F(WindowPixelFormat, HasEverythingTheProgramAskedFor)
     // Painted: the window is the one the context draws to, not a stand-in.
     ASSERT_TRUE(showsScene(waitForScene(500, 500), 500, 500));
 
-    XWindowAttributes attributes{};
-    ASSERT_NE(XGetWindowAttributes(x(), window, &attributes), 0);
-    XVisualInfo wanted{};
-    wanted.visualid = XVisualIDFromVisual(attributes.visual);
-    int count = 0;
-    XVisualInfo* visual = XGetVisualInfo(x(), VisualIDMask, &wanted, &count);
-    ASSERT_NE(visual, nullptr) << "no visual 0x" << std::hex << wanted.visualid << " on the server";
-    for (const Minimum& minimum : asked) {
-        int value = 0;
-        EXPECT_EQ(glXGetConfig(x(), visual, minimum.attribute, &value), 0) << minimum.name;
-        EXPECT_GE(value, minimum.least) << minimum.name << " of the window's visual 0x" << std::hex
-                                        << wanted.visualid;
-    }
-    XFree(visual);
+    EXPECT_EQ(visualShortfalls(x(), window, asked), "");
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 #!/bin/sh
-# vadrun.exe as Windows sees it before running it: a console program that
-# imports only Windows' own DLLs, with its icon, version information and
-# per-monitor DPI-aware manifest as resources.
-# Usage: exe_identity.sh OBJDUMP WRESTOOL ICOTOOL EXE VERSION
+# vadrun.exe or vadrun.com as Windows sees it before running it: a program
+# of the subsystem given that imports only Windows' own DLLs, with its icon,
+# version information and per-monitor DPI-aware manifest as resources.
+# Usage: exe_identity.sh OBJDUMP WRESTOOL ICOTOOL EXE VERSION SUBSYSTEM
 set -u
-objdump=$1 wrestool=$2 icotool=$3 exe=$4 version=$5
+objdump=$1 wrestool=$2 icotool=$3 exe=$4 version=$5 subsystem=$6
 failed=0
 fail() { echo "$*" >&2; failed=1; }
 
 headers=$("$objdump" -p "$exe") || { echo "cannot read $exe" >&2; exit 1; }
-echo "$headers" | grep -q 'Subsystem.*(Windows CUI)' || fail "not a console (CUI) program"
+echo "$headers" | grep -q "Subsystem.*($subsystem)" || fail "not a $subsystem program"
 imports=$(echo "$headers" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
 [ "$imports" = "GDI32.DLL GLU32.DLL KERNEL32.DLL MSVCRT.DLL OPENGL32.DLL USER32.DLL " ] ||
     fail "imports $imports, not Windows' own DLLs alone"

@@ -1,11 +1,15 @@
 // The NSIS installer installed and uninstalled silently under Wine: the
 // files, the Start-menu shortcut and the Add/Remove Programs entry are
 // there after the one, and after the other drive C and the registry hold
-// nothing that was not there before.
+// nothing that was not there before. Installed again, into the same folder
+// or another, it leaves one copy; uninstalled while the program runs, it
+// stops and removes nothing.
 #include "child_process.h"
 #include "program.h"
 #include "temporary_directory.h"
 #include "wine_run.h"
+#include "wait_until.h"
+#include "x_probes.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -26,36 +30,31 @@ namespace fs = std::filesystem;
 
 const char uninstallKey[] = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vadrun)";
 
-const char shortcut[] = "ProgramData/Microsoft/Windows/Start Menu/Programs/vadrun/Vadrun.lnk";
+const char shortcut[] = "ProgramData/Microsoft/Windows/Start Menu/Programs/Vadrun/Vadrun.lnk";
 
-struct InstalledFile {
-    const char* path;  // in the prefix's drive C
+// The folders the tests install into, as Windows names them and as drive C
+// holds them.
+struct Folder {
+    const char* windows;
+    const char* inDriveC;
 };
 
-const InstalledFile installedFiles[] = {
-    {"Program Files/vadrun/vadrun.exe"},
-    {"Program Files/vadrun/LICENSE.txt"},
-    {"Program Files/vadrun/README.txt"},
-    {"Program Files/vadrun/Uninstall.exe"},
-    {shortcut},
-};
+const Folder defaultFolder = {R"(C:\Program Files\vadrun)", "Program Files/vadrun"};
+const Folder customFolder = {R"(C:\My Programs\vadrun)", "My Programs/vadrun"};
+const Folder otherFolder = {R"(C:\Other Place\vadrun)", "Other Place/vadrun"};
 
-// A Windows program under Wine to its end, and what it wrote.
-struct WineRun {
-    std::string status;
-    std::string output;
-};
+const char* const folderFiles[] = {"vadrun.exe", "vadrun.com", "LICENSE.txt", "README.txt", "Uninstall.exe"};
 
-WineRun runUnderWine(const std::string& display, const std::vector<std::string>& command)
+// A path as words: Wine quotes an argument with a space, and NSIS takes the
+// folder after "/D=" or "_?=" unquoted to the line's end.
+std::vector<std::string> asWords(const std::string& text)
 {
-    const WineCommand wine = underWine(command.front(), {command.begin() + 1, command.end()});
-    Program program;
-    if (!program.start({display, wine.arguments, {}, wine.executable})) {
-        return {"not started", ""};
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
     }
-    // The installer's output goes to the error file only where it has any.
-    const std::optional<int> status = program.waitForExit(seconds(60));
-    return {status ? describeWaitStatus(*status) : "killed after 60 s", program.errorOutput()};
+    return words;
 }
 
 std::string contentsOf(const fs::path& path)
@@ -77,13 +76,16 @@ std::string uninstallEntry(const std::string& display)
     return run.status == "exited with status 0" ? contentsOf(output) : "";
 }
 
-std::string missingFiles(const fs::path& driveC)
+std::string missingFiles(const fs::path& driveC, const Folder& folder)
 {
     std::string missing;
-    for (const InstalledFile& file : installedFiles) {
-        if (!fs::exists(driveC / file.path)) {
-            missing += std::string("\n  ") + file.path;
+    for (const char* file : folderFiles) {
+        if (!fs::exists(driveC / folder.inDriveC / file)) {
+            missing += std::string("\n  ") + folder.inDriveC + "/" + file;
         }
+    }
+    if (!fs::exists(driveC / shortcut)) {
+        missing += std::string("\n  ") + shortcut;
     }
     return missing;
 }
@@ -148,57 +150,183 @@ std::string added(const std::set<std::string>& before, const std::set<std::strin
     return list;
 }
 
-TEST(WineInstaller, InstallsAndUninstallsSilently)
-{
+class WineInstaller : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(installer)) << "no installer at \"" << installer << "\"";
+        ASSERT_TRUE(waitForNoWineDesktop()) << "the last test's Wine desktop still runs";
+        // NSIS's silent installer still opens Windows' user interface.
+        ASSERT_EQ(server.start(), "");
+        filesBefore = entriesOf(driveC);
+        keysBefore = registryKeys(server.display());
+        ASSERT_FALSE(filesBefore.empty() || keysBefore.empty()) << "drive C or the registry unread";
+    }
+
+    // The silent installer, into the folder if there is one.
+    WineRun install(const Folder* folder = nullptr)
+    {
+        std::vector<std::string> command = {installer, "/S"};
+        if (folder != nullptr) {
+            const std::vector<std::string> words = asWords(std::string("/D=") + folder->windows);
+            command.insert(command.end(), words.begin(), words.end());
+        }
+        return runUnderWine(server.display(), command);
+    }
+
+    // Started as Add/Remove Programs starts it, the uninstaller copies
+    // itself away, starts the copy and returns at once. Doing that here,
+    // with the copy outside drive C, gives the copy's end to wait for.
+    WineRun uninstall(const Folder& folder)
+    {
+        const TemporaryDirectory directory("uninstaller");
+        const fs::path uninstaller = fs::path(directory.path()) / "Uninstall.exe";
+        std::error_code copied;
+        fs::copy_file(driveC / folder.inDriveC / "Uninstall.exe", uninstaller, copied);
+        if (copied) {
+            return {"no uninstaller to copy: " + copied.message(), ""};
+        }
+        std::vector<std::string> command = {uninstaller.string(), "/S"};
+        const std::vector<std::string> words = asWords(std::string("_?=") + folder.windows);
+        command.insert(command.end(), words.begin(), words.end());
+        return runUnderWine(server.display(), command);
+    }
+
+    void expectNothingLeft()
+    {
+        const std::set<std::string> filesAfter = entriesOf(driveC);
+        const std::set<std::string> keysAfter = registryKeys(server.display());
+        ASSERT_FALSE(filesAfter.empty() || keysAfter.empty()) << "drive C or the registry unread";
+        const std::string files = added(filesBefore, filesAfter);
+        EXPECT_TRUE(files.empty()) << "left in drive C after uninstalling:" << files;
+        const std::string keys = added(keysBefore, keysAfter);
+        EXPECT_TRUE(keys.empty()) << "left in the registry after uninstalling:" << keys;
+    }
+
     const std::string installer = fromEnvironment("VADRUN_INSTALLER");
-    ASSERT_TRUE(fs::exists(installer)) << "no installer at \"" << installer << "\"";
     const fs::path driveC = fs::path(fromEnvironment("WINEPREFIX")) / "drive_c";
-    // NSIS's silent installer still opens Windows' user interface.
     XvfbServer server;
-    ASSERT_EQ(server.start(), "");
+    std::set<std::string> filesBefore;
+    std::set<std::string> keysBefore;
+};
 
-    const std::set<std::string> filesBefore = entriesOf(driveC);
-    const std::set<std::string> keysBefore = registryKeys(server.display());
-    ASSERT_FALSE(filesBefore.empty() || keysBefore.empty()) << "drive C or the registry unread";
-
-    const WineRun install = runUnderWine(server.display(), {installer, "/S"});
-    ASSERT_EQ(install.status, "exited with status 0") << install.output;
-    EXPECT_EQ(missingFiles(driveC), "") << "missing after installing:";
+TEST_F(WineInstaller, InstallsAndUninstallsSilently)
+{
+    const WineRun installed = install();
+    ASSERT_EQ(installed.status, "exited with status 0") << installed.output;
+    EXPECT_EQ(missingFiles(driveC, defaultFolder), "") << "missing after installing:";
     const std::string entry = uninstallEntry(server.display());
+    // One name, the one the shortcut and the window show.
     const std::string values[] = {
-        "DisplayName    REG_SZ    vadrun",
+        "DisplayName    REG_SZ    Vadrun",
         std::string("DisplayVersion    REG_SZ    ") + VADRUN_VERSION,
         "Publisher    REG_SZ    The vadrun developers",
         R"(DisplayIcon    REG_SZ    C:\Program Files\vadrun\vadrun.exe)",
+        R"(InstallLocation    REG_SZ    C:\Program Files\vadrun)",
+        "EstimatedSize    REG_DWORD    0x",
         "UninstallString    REG_SZ    ",
     };
     for (const std::string& value : values) {
         EXPECT_NE(entry.find(value), std::string::npos) << "no \"" << value << "\" in the entry:\n" << entry;
     }
+    EXPECT_EQ(entry.find("EstimatedSize    REG_DWORD    0x0\r"), std::string::npos) << "a size of 0:\n" << entry;
     // The shortcut starts the installed exe, and so shows its icon.
     EXPECT_NE(contentsOf(driveC / shortcut).find(R"(C:\Program Files\vadrun\vadrun.exe)"), std::string::npos)
         << R"(the shortcut names no C:\Program Files\vadrun\vadrun.exe)";
 
-    // Started as Add/Remove Programs starts it, the uninstaller copies itself
-    // away, starts the copy and returns at once. Doing that here, with the
-    // copy outside drive C, gives the copy's end to wait for. NSIS takes the
-    // folder after "_?=" unquoted to the line's end, and Wine quotes an
-    // argument with a space: so the folder goes as its words.
-    const TemporaryDirectory directory("uninstaller");
-    const fs::path uninstaller = fs::path(directory.path()) / "Uninstall.exe";
-    std::error_code copied;
-    fs::copy_file(driveC / "Program Files/vadrun/Uninstall.exe", uninstaller, copied);
-    ASSERT_FALSE(copied) << "no uninstaller to copy: " << copied.message();
-    const WineRun uninstall =
-        runUnderWine(server.display(), {uninstaller.string(), "/S", R"(_?=C:\Program)", R"(Files\vadrun)"});
-    ASSERT_EQ(uninstall.status, "exited with status 0") << uninstall.output;
-    const std::set<std::string> filesAfter = entriesOf(driveC);
-    const std::set<std::string> keysAfter = registryKeys(server.display());
-    ASSERT_FALSE(filesAfter.empty() || keysAfter.empty()) << "drive C or the registry unread";
-    const std::string files = added(filesBefore, filesAfter);
-    EXPECT_TRUE(files.empty()) << "left in drive C after uninstalling:" << files;
-    const std::string keys = added(keysBefore, keysAfter);
-    EXPECT_TRUE(keys.empty()) << "left in the registry after uninstalling:" << keys;
+    const WineRun uninstalled = uninstall(defaultFolder);
+    ASSERT_EQ(uninstalled.status, "exited with status 0") << uninstalled.output;
+    expectNothingLeft();
+}
+
+// The second install of each pair: without a folder it offers the last
+// one's again; into another it removes the first copy.
+struct Reinstall {
+    const char* name;
+    const Folder* second;  // null: none given
+    const Folder* kept;
+};
+
+void PrintTo(const Reinstall& reinstall, std::ostream* out)
+{
+    *out << reinstall.name;
+}
+
+// The folders' parents are the person's, there before and after: the
+// uninstaller removes its own folder only.
+class WineReinstall : public WineInstaller, public testing::WithParamInterface<Reinstall> {
+protected:
+    void SetUp() override
+    {
+        for (const Folder* folder : {&customFolder, &otherFolder}) {
+            fs::create_directories((driveC / folder->inDriveC).parent_path());
+        }
+        WineInstaller::SetUp();
+    }
+    void TearDown() override
+    {
+        for (const Folder* folder : {&customFolder, &otherFolder}) {
+            std::error_code ignored;
+            fs::remove((driveC / folder->inDriveC).parent_path(), ignored);
+        }
+    }
+};
+
+TEST_P(WineReinstall, LeavesOneCopyAndOneEntry)
+{
+    const WineRun first = install(&customFolder);
+    ASSERT_EQ(first.status, "exited with status 0") << first.output;
+    const WineRun second = install(GetParam().second);
+    ASSERT_EQ(second.status, "exited with status 0") << second.output;
+
+    const Folder& kept = *GetParam().kept;
+    EXPECT_EQ(missingFiles(driveC, kept), "") << "missing after installing again:";
+    for (const Folder* folder : {&defaultFolder, &customFolder, &otherFolder}) {
+        if (folder != &kept) {
+            EXPECT_FALSE(fs::exists(driveC / folder->inDriveC)) << "a second copy in " << folder->windows;
+        }
+    }
+    const std::string entry = uninstallEntry(server.display());
+    EXPECT_NE(entry.find(std::string("InstallLocation    REG_SZ    ") + kept.windows), std::string::npos)
+        << "the entry is not the kept copy's:\n" << entry;
+
+    const WineRun uninstalled = uninstall(kept);
+    ASSERT_EQ(uninstalled.status, "exited with status 0") << uninstalled.output;
+    expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, WineReinstall,
+                         testing::Values(Reinstall{"noFolder", nullptr, &customFolder},
+                                         Reinstall{"anotherFolder", &otherFolder, &otherFolder}),
+                         [](const testing::TestParamInfo<Reinstall>& info) { return info.param.name; });
+
+// Windows cannot remove a running program's files: the uninstaller says so
+// and stops with a failing status, before it removes anything, or it
+// succeeds and leaves nothing; never success with files left.
+TEST_F(WineInstaller, UninstallWhileItRunsStopsOrLeavesNothing)
+{
+    const WineRun installed = install();
+    ASSERT_EQ(installed.status, "exited with status 0") << installed.output;
+    Program running;
+    const WineCommand command = underWine(std::string(defaultFolder.windows) + R"(\vadrun.exe)");
+    ASSERT_TRUE(running.start({server.display(), command.arguments, {}, command.executable}));
+    ASSERT_TRUE(waitUntil([&] { return !clientWindows(server.connection()).empty(); }, seconds(60)))
+        << "the installed program showed no window; its error output:\n" << running.errorOutput();
+
+    const WineRun whileRunning = uninstall(defaultFolder);
+    if (whileRunning.status == "exited with status 0") {
+        expectNothingLeft();
+    } else {
+        EXPECT_EQ(whileRunning.status, "exited with status 2") << whileRunning.output;
+        EXPECT_EQ(missingFiles(driveC, defaultFolder), "") << "removed though it stopped:";
+        EXPECT_NE(uninstallEntry(server.display()), "") << "the entry went though the files stayed";
+    }
+    running.stop();
+    if (whileRunning.status != "exited with status 0") {
+        const WineRun uninstalled = uninstall(defaultFolder);
+        ASSERT_EQ(uninstalled.status, "exited with status 0") << uninstalled.output;
+        expectNothingLeft();
+    }
 }
 
 }  // namespace
