@@ -1,5 +1,7 @@
 // The toolkit operations realised on freeglut under X11. This file and no
 // other includes freeglut.
+#include "toolkit_x11.h"
+
 #include "toolkit.h"
 
 #include "window_identity.h"
@@ -17,9 +19,6 @@
 
 namespace {
 
-unsigned int glutMode = GLUT_RGBA;
-int windowX = 0;
-int windowY = 0;
 int clientWidth = 0;
 int clientHeight = 0;
 bool windowClosed = false;
@@ -30,6 +29,7 @@ const char* openingTitle = nullptr;
 
 // What the toolkit is doing, for an error line.
 const char* currentStep = "starting the window toolkit";
+char connectingStep[224];
 
 // freeglut reads no command line of ours: its argument vector is fixed.
 char programName[] = "vadrun";
@@ -134,65 +134,67 @@ extern "C" int XMapWindow(Display* display, Window window)
     return xlibMapWindow(display, window);
 }
 
-void setDisplayMode(unsigned flags)
+namespace {
+
+unsigned int glutModeOf(unsigned flags)
 {
-    glutMode = (flags & DISPLAY_INDEX) != 0 ? GLUT_INDEX : GLUT_RGBA;
+    unsigned int mode = (flags & DISPLAY_INDEX) != 0 ? GLUT_INDEX : GLUT_RGBA;
     if ((flags & DISPLAY_DOUBLE) != 0) {
-        glutMode |= GLUT_DOUBLE;
+        mode |= GLUT_DOUBLE;
     }
     if ((flags & DISPLAY_STENCIL) != 0) {
-        glutMode |= GLUT_STENCIL;
+        mode |= GLUT_STENCIL;
     }
     // freeglut cannot ask for a depth size; the closest depth buffer is taken.
     if ((flags & DISPLAY_DEPTH16) != 0) {
-        glutMode |= GLUT_DEPTH;
+        mode |= GLUT_DEPTH;
     }
+    return mode;
 }
 
-void setWindowPositionAndSize(int x, int y, int width, int height)
-{
-    windowX = x;
-    windowY = y;
-    clientWidth = width;
-    clientHeight = height;
-}
+}  // namespace
 
-void openWindow(const char* title)
+void x11OpenWindow(const WindowRequest& request, const char* waylandTried)
 {
     glutInitErrorFunc(reportOpeningFailure);
     XSetIOErrorHandler(reportLostConnection);
     currentStep = "connecting to the X server";
+    if (waylandTried != nullptr) {
+        std::snprintf(connectingStep, sizeof connectingStep, "connecting to %s, then to the X server", waylandTried);
+        currentStep = connectingStep;
+    }
+    const char* connecting = currentStep;
     checkDisplayOffersOpenGL();
-    currentStep = "connecting to the X server";  // freeglut's own connection
+    currentStep = connecting;  // freeglut's own connection
     int argc = 1;
     glutInit(&argc, toolkitArgv);
-    glutInitDisplayMode(glutMode);
+    glutInitDisplayMode(glutModeOf(request.displayFlags));
     currentStep = "finding an OpenGL visual";
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
         failOpening("no visual offers the display mode asked for");
     }
-    glutInitWindowPosition(windowX, windowY);
+    clientWidth = request.width;
+    clientHeight = request.height;
+    glutInitWindowPosition(request.x, request.y);
     glutInitWindowSize(clientWidth, clientHeight);
     // A close from the window manager returns from the loop, not exit().
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
     currentStep = "creating the window and its OpenGL context";
-    openingTitle = title;
-    glutCreateWindow(title);
+    openingTitle = request.title;
+    glutCreateWindow(request.title);
     openingTitle = nullptr;
     glutKeyboardFunc(onKey);
     glutCloseFunc(onClose);
     currentStep = "showing the window";
 }
 
-void setReshapeHandler(void (*reshape)(int width, int height))
+void x11RunLoop(const WindowRequest& request)
 {
-    glutReshapeFunc(reshape);
-}
-
-void runEventLoop(void (*display)())
-{
-    sceneDisplay = display;
+    if (request.reshape != nullptr) {
+        glutReshapeFunc(request.reshape);
+    }
+    sceneDisplay = request.display;
     glutDisplayFunc(paint);
     // freeglut's own loop wakes every half minute with nothing to do; this
     // one sleeps on the X connection until an event comes.
@@ -214,7 +216,7 @@ void runEventLoop(void (*display)())
     glutExit();
 }
 
-void swapBuffers()
+void x11SwapBuffers()
 {
     glutSwapBuffers();
 }
