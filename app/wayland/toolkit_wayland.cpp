@@ -105,6 +105,8 @@ Size drawn;   // what the frame on screen was drawn at; width 0: none yet
     fail(reason);
 }
 
+void endOnEscape();
+
 void onGlobal(void*, wl_registry* globals, uint32_t name, const char* interface, uint32_t version)
 {
     // wl_surface version 3 brings set_buffer_scale.
@@ -113,6 +115,7 @@ void onGlobal(void*, wl_registry* globals, uint32_t name, const char* interface,
             wl_registry_bind(globals, name, &wl_compositor_interface, std::min(version, 4U)));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat == nullptr) {
         seat = static_cast<wl_seat*>(wl_registry_bind(globals, name, &wl_seat_interface, std::min(version, 5U)));
+        watchKeyboard(seat, endOnEscape);  // before its first events, which are dropped without a listener
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         addOutput(globals, name, version);
     }
@@ -329,9 +332,6 @@ void waylandOpenWindow(const WindowRequest& request)
     }
     if (compositor == nullptr) {
         fail("the compositor offers no wl_compositor");
-    }
-    if (seat != nullptr) {
-        watchKeyboard(seat, endOnEscape);
     }
     surface = wl_compositor_create_surface(compositor);
     followSurface(surface);
