@@ -1,12 +1,13 @@
-// The toolkit operations record what main asks for in one request; the
-// platform opens the window and runs the loop from it.
+// The toolkit operations of toolkit.h, the same on every platform: each one
+// records what main asks into the one window request, and opening the
+// window and running the loop hand that record to the platform's adapter.
 #include "toolkit.h"
 
 #include "window_request.h"
 
 namespace {
 
-WindowRequest request = {DISPLAY_DOUBLE, 0, 0, 300, 300, "", nullptr, nullptr};
+WindowRequest request = {};
 
 }  // namespace
 

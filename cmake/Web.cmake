@@ -1,7 +1,6 @@
-# The web build: geometry/ and scene/ as they are, on the OpenGL layer and
-# the web toolkit of app/web/, compiled by Emscripten into build/web/page.
-# Its tests hold the page against vadrun-snapshot, which a native build of
-# this same tree in build/web/host makes, with the layer's own unit tests.
+# The web build's own settings: geometry/ and scene/ as they are, on the
+# OpenGL layer of webgl/ and the page's adapter of app/web/, compiled by
+# Emscripten into build/web/page.
 if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "The web build needs Emscripten's toolchain: cmake --workflow --preset web")
 endif()
@@ -12,14 +11,13 @@ endif()
 # fails ("Cannot find module 'acorn'"), so each link names the folder.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
-add_subdirectory(geometry)
-add_subdirectory(app/web)
-add_subdirectory(scene)
-
+# The page's tests hold it against vadrun-snapshot, and the layer's
+# arithmetic is tested natively: neither can be built by Emscripten, so a
+# native build of this same tree in build/web/host makes them. Emscripten's
+# toolchain must not reach it: a plain cmake of its own, with the compiler
+# the machine offers.
 include(ExternalProject)
 set(VADRUN_HOST_DIR ${PROJECT_BINARY_DIR}/host)
-# Emscripten's toolchain must not reach the host build: a plain cmake of its
-# own, with the compiler the machine offers.
 ExternalProject_Add(host
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${VADRUN_HOST_DIR}
@@ -29,7 +27,3 @@ ExternalProject_Add(host
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
-
-if(BUILD_TESTING)
-    add_subdirectory(tests/web)
-endif()

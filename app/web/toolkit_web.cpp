@@ -1,9 +1,25 @@
-// The toolkit operations realised on a web page: the canvas is the window,
+// The window request realised on a web page: the canvas is the window,
 // WebGL 1 its context, and the browser's own event loop the loop. This file
 // and no other knows the page.
+//
+// [x] First frame: requested as the loop starts, at the canvas's size.
+// [x] Resize: the page's resize reshapes and asks for one frame.
+// [x] Paint or expose: one animation frame draws the frame; the browser
+//     keeps what was drawn.
+// [ ] Close: a page has no close of its own; the tab goes with everything.
+// [ ] Keys: no key does anything; there is no process for Escape to end.
+// [x] Errors: a browser without WebGL shows one sentence in place of the
+//     canvas and the reason on the console.
+// [x] Pixel density: the drawing buffer is the canvas's size in device
+//     pixels.
+// [x] Context loss: a lost context is kept restorable, and a restored one
+//     made again and drawn afresh.
+// A page has no window of its own to place or size: the canvas fills it, so
+// the request's position and size are not read.
 #include "toolkit.h"
 
 #include "webgl_draw.h"
+#include "window_request.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -14,12 +30,11 @@ namespace {
 
 const char* const canvas = "#canvas";
 
-unsigned displayFlags = 0;
+// What main asked for, read by the browser's callbacks.
+const WindowRequest* requested = nullptr;
 int canvasWidth = 0;
 int canvasHeight = 0;
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-void (*sceneReshape)(int width, int height) = nullptr;
-void (*sceneDisplay)() = nullptr;
 bool framePending = false;
 
 // The page's title, and for a browser with no WebGL one plain sentence in
@@ -56,7 +71,7 @@ bool followPageSize()
 EM_BOOL paint(double /*time*/, void* /*userData*/)
 {
     framePending = false;
-    sceneDisplay();
+    requested->display();
     return EM_FALSE;  // read only by an animation-frame loop, which this is not
 }
 
@@ -71,7 +86,7 @@ void requestFrame()
 EM_BOOL onResize(int /*eventType*/, const EmscriptenUiEvent* /*event*/, void* /*userData*/)
 {
     if (followPageSize()) {
-        sceneReshape(canvasWidth, canvasHeight);
+        requested->reshape(canvasWidth, canvasHeight);
         requestFrame();
     }
     return EM_FALSE;
@@ -90,31 +105,24 @@ EM_BOOL onContextRestored(int /*eventType*/, const void* /*reserved*/, void* /*u
 {
     emscripten_webgl_make_context_current(context);
     prepareWebGL();
-    sceneReshape(canvasWidth, canvasHeight);
+    requested->reshape(canvasWidth, canvasHeight);
     requestFrame();
     return EM_TRUE;
 }
 
 }  // namespace
 
-void setDisplayMode(unsigned flags)
+void openPlatformWindow(const WindowRequest& request)
 {
-    displayFlags = flags;
-}
-
-// A page has no window of its own to place or size: the canvas fills it.
-void setWindowPositionAndSize(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
-
-void openWindow(const char* title)
-{
-    setPageTitle(title);
+    requested = &request;
+    setPageTitle(request.title);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // RGB without alpha, as the window's pixel format; WebGL takes no depth
     // size, and any depth buffer it gives has at least the 16 bits asked for.
     attributes.alpha = EM_FALSE;
-    attributes.depth = (displayFlags & DISPLAY_DEPTH16) != 0 ? EM_TRUE : EM_FALSE;
-    attributes.stencil = (displayFlags & DISPLAY_STENCIL) != 0 ? EM_TRUE : EM_FALSE;
+    attributes.depth = (request.displayFlags & DISPLAY_DEPTH16) != 0 ? EM_TRUE : EM_FALSE;
+    attributes.stencil = (request.displayFlags & DISPLAY_STENCIL) != 0 ? EM_TRUE : EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
     context = emscripten_webgl_create_context(canvas, &attributes);
@@ -126,21 +134,15 @@ void openWindow(const char* title)
     followPageSize();
 }
 
-void setReshapeHandler(void (*reshape)(int width, int height))
-{
-    sceneReshape = reshape;
-}
-
 // The browser's loop calls back on a resize and a restored context; there is
 // no process to end, and no key (Escape included) does anything. Returning
 // to main would tell the runtime the program has finished.
-void runEventLoop(void (*display)())
+void runPlatformLoop(const WindowRequest& request)
 {
-    sceneDisplay = display;
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, onContextRestored);
-    sceneReshape(canvasWidth, canvasHeight);
+    request.reshape(canvasWidth, canvasHeight);
     requestFrame();
     emscripten_exit_with_live_runtime();
 }

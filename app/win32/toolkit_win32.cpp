@@ -1,8 +1,22 @@
-// The toolkit operations realised on Win32 and WGL. This file and no other
+// The window request realised on Win32 and WGL. This file and no other
 // includes <windows.h>.
+//
+// [x] First frame: the loop reshapes for the client area and paints.
+// [x] Resize: WM_SIZE reshapes and asks for one paint.
+// [x] Paint or expose: WM_PAINT draws the frame.
+// [x] Close: WM_DESTROY ends the loop.
+// [x] Keys: Escape, with Control up, ends the process with status 0.
+// [x] Errors: a failure to open writes one "Error" line and ends with
+//     status 1.
+// [x] Pixel density: the manifest declares the program per-monitor aware,
+//     so the client area is in real pixels.
+// [ ] A change of pixel density (WM_DPICHANGED, a move to a monitor of
+//     another scale) is left to the system's default.
+// [ ] Context loss: WGL does not report a lost context to the program.
 #include "toolkit.h"
 
 #include "resource_ids.h"
+#include "window_request.h"
 
 #include <windows.h>
 
@@ -15,18 +29,14 @@ namespace {
 
 const char windowClassName[] = "Vadrun";
 
-unsigned displayFlags = 0;
-int windowX = CW_USEDEFAULT;
-int windowY = CW_USEDEFAULT;
-int clientWidth = 0;
-int clientHeight = 0;
-
+// The window procedure carries no user data of ours: it reads the request here.
+const WindowRequest* requested = nullptr;
 HWND window = nullptr;
 HDC deviceContext = nullptr;
 HGLRC renderingContext = nullptr;
-void (*sceneReshape)(int width, int height) = nullptr;
-void (*sceneDisplay)() = nullptr;
-// reshape is first called by the loop itself, with the size then current.
+// The scene is drawn and reshaped from the loop's start until the window is
+// destroyed; reshape is first called by the loop itself, with the size then
+// current.
 bool looping = false;
 
 // The last Windows error as text, without the line break FormatMessage ends it with.
@@ -74,7 +84,7 @@ void releaseContext()
 
 void resize(int width, int height)
 {
-    sceneReshape(width, height);
+    requested->reshape(width, height);
     // InvalidateRect adds to a pending paint, so at most one follows.
     InvalidateRect(window, nullptr, FALSE);
 }
@@ -87,14 +97,14 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hwnd, &paint);
-        if (sceneDisplay != nullptr) {
-            sceneDisplay();
+        if (looping && requested->display != nullptr) {
+            requested->display();
         }
         EndPaint(hwnd, &paint);  // validates the window
         return 0;
     }
     case WM_SIZE:
-        if (looping && sceneReshape != nullptr) {
+        if (looping && requested->reshape != nullptr) {
             resize(LOWORD(lParam), HIWORD(lParam));
         }
         return 0;
@@ -109,8 +119,7 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_DESTROY:
         releaseContext();
-        sceneReshape = nullptr;
-        sceneDisplay = nullptr;
+        looping = false;
         PostQuitMessage(0);
         return 0;
     default:
@@ -118,7 +127,7 @@ LRESULT CALLBACK onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-PIXELFORMATDESCRIPTOR pixelFormatWanted()
+PIXELFORMATDESCRIPTOR pixelFormatWanted(unsigned displayFlags)
 {
     PIXELFORMATDESCRIPTOR format = {};
     format.nSize = sizeof format;
@@ -156,29 +165,17 @@ void registerWindowClass(HINSTANCE instance)
 
 }  // namespace
 
-void setDisplayMode(unsigned flags)
+void openPlatformWindow(const WindowRequest& request)
 {
-    displayFlags = flags;
-}
-
-void setWindowPositionAndSize(int x, int y, int width, int height)
-{
-    windowX = x;
-    windowY = y;
-    clientWidth = width;
-    clientHeight = height;
-}
-
-void openWindow(const char* title)
-{
+    requested = &request;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     registerWindowClass(instance);
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    RECT outer = {0, 0, clientWidth, clientHeight};
+    RECT outer = {0, 0, request.width, request.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    window = CreateWindowExA(0, windowClassName, title, style, windowX, windowY, outer.right - outer.left,
-                             outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    window = CreateWindowExA(0, windowClassName, request.title, style, request.x, request.y,
+                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         failOpening("creating the window");
     }
@@ -186,7 +183,7 @@ void openWindow(const char* title)
     if (deviceContext == nullptr) {
         failOpening("getting the window's device context");
     }
-    const PIXELFORMATDESCRIPTOR wanted = pixelFormatWanted();
+    const PIXELFORMATDESCRIPTOR wanted = pixelFormatWanted(request.displayFlags);
     const int format = ChoosePixelFormat(deviceContext, &wanted);
     if (format == 0) {
         failOpening("choosing the pixel format");
@@ -205,18 +202,12 @@ void openWindow(const char* title)
     ShowWindow(window, SW_SHOWNORMAL);
 }
 
-void setReshapeHandler(void (*reshape)(int width, int height))
+void runPlatformLoop(const WindowRequest& request)
 {
-    sceneReshape = reshape;
-}
-
-void runEventLoop(void (*display)())
-{
-    sceneDisplay = display;
     RECT client;
     GetClientRect(window, &client);
     looping = true;
-    if (sceneReshape != nullptr) {
+    if (request.reshape != nullptr) {
         resize(client.right, client.bottom);
     }
     // GetMessage sleeps until a message comes: no timer, no idle work.

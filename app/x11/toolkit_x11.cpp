@@ -1,10 +1,23 @@
-// The toolkit operations realised on freeglut under X11. This file and no
+// The window request realised on freeglut under X11. This file and no
 // other includes freeglut.
+//
+// [x] First frame: drawn on the first Expose, and once more if the window
+//     manager resized the window as it mapped it (paint() says why).
+// [x] Resize: freeglut calls the reshape handler, or sets the viewport
+//     itself when there is none.
+// [x] Paint or expose: each Expose draws the frame.
+// [x] Close: the window manager's close returns from the loop.
+// [x] Keys: Escape, with Control up, ends the process with status 0.
+// [x] Errors: a failure to open and a lost X server each write one "Error"
+//     line and end with status 1.
+// [ ] Pixel density: X11 gives the window no scale of its own; the client
+//     area is in the server's pixels.
+// [ ] Context loss: a GLX context is not lost while the server lives.
 #include "toolkit_x11.h"
 
 #include "toolkit.h"
-
 #include "window_identity.h"
+#include "window_request.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -19,10 +32,9 @@
 
 namespace {
 
-int clientWidth = 0;
-int clientHeight = 0;
+// freeglut's callbacks carry no user data: they read the request here.
+const WindowRequest* requested = nullptr;
 bool windowClosed = false;
-void (*sceneDisplay)() = nullptr;
 bool painted = false;
 // Set while the window is being opened: its title, for the identity.
 const char* openingTitle = nullptr;
@@ -81,9 +93,11 @@ void checkDisplayOffersOpenGL()
 // CountedFrames (one frame without a resize, two with) show it holds.
 void paint()
 {
-    sceneDisplay();
-    if (!painted && (glutGet(GLUT_WINDOW_WIDTH) != clientWidth || glutGet(GLUT_WINDOW_HEIGHT) != clientHeight)) {
-        sceneDisplay();
+    requested->display();
+    const bool resized =
+        glutGet(GLUT_WINDOW_WIDTH) != requested->width || glutGet(GLUT_WINDOW_HEIGHT) != requested->height;
+    if (!painted && resized) {
+        requested->display();
     }
     painted = true;
 }
@@ -113,6 +127,22 @@ void onClose()
     windowClosed = true;
 }
 
+unsigned int glutModeOf(unsigned flags)
+{
+    unsigned int mode = (flags & DISPLAY_INDEX) != 0 ? GLUT_INDEX : GLUT_RGBA;
+    if ((flags & DISPLAY_DOUBLE) != 0) {
+        mode |= GLUT_DOUBLE;
+    }
+    if ((flags & DISPLAY_STENCIL) != 0) {
+        mode |= GLUT_STENCIL;
+    }
+    // freeglut cannot ask for a depth size; the closest depth buffer is taken.
+    if ((flags & DISPLAY_DEPTH16) != 0) {
+        mode |= GLUT_DEPTH;
+    }
+    return mode;
+}
+
 }  // namespace
 
 // freeglut maps the window inside glutCreateWindow and offers no call before
@@ -134,28 +164,9 @@ extern "C" int XMapWindow(Display* display, Window window)
     return xlibMapWindow(display, window);
 }
 
-namespace {
-
-unsigned int glutModeOf(unsigned flags)
-{
-    unsigned int mode = (flags & DISPLAY_INDEX) != 0 ? GLUT_INDEX : GLUT_RGBA;
-    if ((flags & DISPLAY_DOUBLE) != 0) {
-        mode |= GLUT_DOUBLE;
-    }
-    if ((flags & DISPLAY_STENCIL) != 0) {
-        mode |= GLUT_STENCIL;
-    }
-    // freeglut cannot ask for a depth size; the closest depth buffer is taken.
-    if ((flags & DISPLAY_DEPTH16) != 0) {
-        mode |= GLUT_DEPTH;
-    }
-    return mode;
-}
-
-}  // namespace
-
 void x11OpenWindow(const WindowRequest& request, const char* waylandTried)
 {
+    requested = &request;
     glutInitErrorFunc(reportOpeningFailure);
     XSetIOErrorHandler(reportLostConnection);
     currentStep = "connecting to the X server";
@@ -173,10 +184,8 @@ void x11OpenWindow(const WindowRequest& request, const char* waylandTried)
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
         failOpening("no visual offers the display mode asked for");
     }
-    clientWidth = request.width;
-    clientHeight = request.height;
     glutInitWindowPosition(request.x, request.y);
-    glutInitWindowSize(clientWidth, clientHeight);
+    glutInitWindowSize(request.width, request.height);
     // A close from the window manager returns from the loop, not exit().
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
@@ -191,10 +200,11 @@ void x11OpenWindow(const WindowRequest& request, const char* waylandTried)
 
 void x11RunLoop(const WindowRequest& request)
 {
+    // No event has been read since the window opened, so the handler set in
+    // between is in place before the first resize.
     if (request.reshape != nullptr) {
         glutReshapeFunc(request.reshape);
     }
-    sceneDisplay = request.display;
     glutDisplayFunc(paint);
     // freeglut's own loop wakes every half minute with nothing to do; this
     // one sleeps on the X connection until an event comes.
