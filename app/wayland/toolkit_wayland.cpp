@@ -107,7 +107,7 @@ Size drawn;   // what the frame on screen was drawn at; width 0: none yet
 
 void endOnEscape();
 
-void onGlobal(void*, wl_registry* globals, uint32_t name, const char* interface, uint32_t version)
+void onGlobal(void* /*unused*/, wl_registry* globals, uint32_t name, const char* interface, uint32_t version)
 {
     // wl_surface version 3 brings set_buffer_scale.
     if (std::strcmp(interface, wl_compositor_interface.name) == 0 && compositor == nullptr) {
@@ -121,19 +121,19 @@ void onGlobal(void*, wl_registry* globals, uint32_t name, const char* interface,
     }
 }
 
-void onGlobalRemove(void*, wl_registry*, uint32_t name)
+void onGlobalRemove(void* /*unused*/, wl_registry* /*unused*/, uint32_t name)
 {
     removeOutput(name);
 }
 
 const wl_registry_listener registryListener = {onGlobal, onGlobalRemove};
 
-void onDecorationError(libdecor*, libdecor_error, const char* message)
+void onDecorationError(libdecor* /*unused*/, libdecor_error /*unused*/, const char* message)
 {
     fail(message);
 }
 
-void onConfigure(libdecor_frame* configuredFrame, libdecor_configuration* configuration, void*)
+void onConfigure(libdecor_frame* configuredFrame, libdecor_configuration* configuration, void* /*unused*/)
 {
     int width = 0;
     int height = 0;
@@ -152,18 +152,18 @@ void onConfigure(libdecor_frame* configuredFrame, libdecor_configuration* config
     configurePending = true;
 }
 
-void onClose(libdecor_frame*, void*)
+void onClose(libdecor_frame* /*unused*/, void* /*unused*/)
 {
     closed = true;
 }
 
 // libdecor's frame changed, and its subsurfaces take effect with ours.
-void onCommit(libdecor_frame*, void*)
+void onCommit(libdecor_frame* /*unused*/, void* /*unused*/)
 {
     wl_surface_commit(surface);
 }
 
-void onDismissPopup(libdecor_frame*, const char*, void*) {}
+void onDismissPopup(libdecor_frame* /*unused*/, const char* /*unused*/, void* /*unused*/) {}
 
 libdecor_interface decorationInterface = {};
 libdecor_frame_interface frameInterface = {};
@@ -173,7 +173,7 @@ libdecor_frame_interface frameInterface = {};
 // stencil buffers that meet the flags.
 EGLConfig chooseConfig(unsigned flags)
 {
-    const EGLint wanted[] = {
+    const EGLint attributes[] = {
         EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0,
         EGL_DEPTH_SIZE, (flags & DISPLAY_DEPTH16) != 0 ? 16 : 0,
@@ -181,7 +181,7 @@ EGLConfig chooseConfig(unsigned flags)
     };
     EGLConfig configs[256];
     EGLint count = 0;
-    if (eglChooseConfig(eglDisplay, wanted, configs, 256, &count) == EGL_FALSE) {
+    if (eglChooseConfig(eglDisplay, attributes, configs, 256, &count) == EGL_FALSE) {
         return nullptr;
     }
     EGLConfig best = nullptr;
@@ -326,9 +326,12 @@ void waylandOpenWindow(const WindowRequest& request)
     currentStep = "finding the compositor's interfaces";
     registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, nullptr);
-    // The second round trip brings the outputs' scales.
-    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
-        reportLostConnection();
+    // The first round trip brings the globals, the second the outputs'
+    // scales and the seat's keyboard.
+    for (int trip = 0; trip < 2; ++trip) {
+        if (wl_display_roundtrip(display) < 0) {
+            reportLostConnection();
+        }
     }
     if (compositor == nullptr) {
         fail("the compositor offers no wl_compositor");

@@ -23,7 +23,7 @@ void dropKeymap()
     keymap = nullptr;
 }
 
-void onKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size)
+void onKeymap(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t format, int32_t fd, uint32_t size)
 {
     dropKeymap();
     void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
@@ -38,10 +38,12 @@ void onKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size)
     state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
 }
 
-void onEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void onLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void onEnter(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, wl_surface* /*unused*/,
+             wl_array* /*unused*/) {}
+void onLeave(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, wl_surface* /*unused*/) {}
 
-void onKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t keyState)
+void onKey(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, uint32_t /*unused*/, uint32_t key,
+           uint32_t keyState)
 {
     if (keyState != WL_KEYBOARD_KEY_STATE_PRESSED || state == nullptr) {
         return;
@@ -56,7 +58,8 @@ void onKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t keySt
     }
 }
 
-void onModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+void onModifiers(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, uint32_t depressed, uint32_t latched,
+                 uint32_t locked,
                  uint32_t group)
 {
     if (state != nullptr) {
@@ -64,11 +67,11 @@ void onModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t lat
     }
 }
 
-void onRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+void onRepeatInfo(void* /*unused*/, wl_keyboard* /*unused*/, int32_t /*unused*/, int32_t /*unused*/) {}
 
 const wl_keyboard_listener keyboardListener = {onKeymap, onEnter, onLeave, onKey, onModifiers, onRepeatInfo};
 
-void onCapabilities(void*, wl_seat* seat, uint32_t capabilities)
+void onCapabilities(void* /*unused*/, wl_seat* seat, uint32_t capabilities)
 {
     const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     if (hasKeyboard && keyboard == nullptr) {
@@ -81,7 +84,7 @@ void onCapabilities(void*, wl_seat* seat, uint32_t capabilities)
     }
 }
 
-void onName(void*, wl_seat*, const char*) {}
+void onName(void* /*unused*/, wl_seat* /*unused*/, const char* /*unused*/) {}
 
 const wl_seat_listener seatListener = {onCapabilities, onName};
 

@@ -31,12 +31,15 @@ Output* find(const wl_output* output)
     return nullptr;
 }
 
-void onGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
-void onMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-void onDone(void*, wl_output*) {}
-void onName(void*, wl_output*, const char*) {}
+void onGeometry(void* /*unused*/, wl_output* /*unused*/, int32_t /*unused*/, int32_t /*unused*/, int32_t /*unused*/,
+                int32_t /*unused*/, int32_t /*unused*/, const char* /*unused*/, const char* /*unused*/,
+                int32_t /*unused*/) {}
+void onMode(void* /*unused*/, wl_output* /*unused*/, uint32_t /*unused*/, int32_t /*unused*/, int32_t /*unused*/,
+            int32_t /*unused*/) {}
+void onDone(void* /*unused*/, wl_output* /*unused*/) {}
+void onName(void* /*unused*/, wl_output* /*unused*/, const char* /*unused*/) {}
 
-void onScale(void*, wl_output* output, int32_t factor)
+void onScale(void* /*unused*/, wl_output* output, int32_t factor)
 {
     if (Output* entry = find(output)) {
         entry->scale = std::max(1, factor);
@@ -45,14 +48,14 @@ void onScale(void*, wl_output* output, int32_t factor)
 
 const wl_output_listener outputListener = {onGeometry, onMode, onDone, onScale, onName, onName};
 
-void onEnter(void*, wl_surface*, wl_output* output)
+void onEnter(void* /*unused*/, wl_surface* /*unused*/, wl_output* output)
 {
     if (Output* entry = find(output)) {
         entry->holdsSurface = true;
     }
 }
 
-void onLeave(void*, wl_surface*, wl_output* output)
+void onLeave(void* /*unused*/, wl_surface* /*unused*/, wl_output* output)
 {
     if (Output* entry = find(output)) {
         entry->holdsSurface = false;

@@ -15,7 +15,7 @@
 #include <sstream>
 
 #ifndef SWAY_PATH
-#error "SWAY_PATH, SWAYMSG_PATH, GRIM_PATH, WTYPE_PATH, WESTON_PATH, WESTON_SCREENSHOOTER_PATH and SETPRIV_PATH name the tools"
+#error "SWAY_PATH and the other *_PATH definitions name the tools the tests run"
 #endif
 
 namespace {
@@ -90,11 +90,10 @@ testing::AssertionResult Compositor::start(const CompositorOptions& options)
         spawn.environment.insert(spawn.environment.end(),
                                  {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
     } else {
-        // --debug lets weston-screenshooter take the output.
-        const bool kiosk = options.kind == CompositorKind::weston;
+        // --debug lets weston-screenshooter take the output; the size is in
+        // logical pixels.
         spawn.argv = {WESTON_PATH, "--backend=headless-backend.so", "--use-pixman", "--no-config", "--debug",
-                      "--socket=wayland-0", kiosk ? "--shell=kiosk-shell.so" : "--shell=desktop-shell.so",
-                      kiosk ? "--width=500" : "--width=1280", kiosk ? "--height=500" : "--height=720",
+                      "--socket=wayland-0", "--shell=desktop-shell.so", "--width=700", "--height=700",
                       "--scale=" + std::to_string(options.scale)};
     }
     if (!process_.start(spawn)) {
@@ -165,7 +164,8 @@ std::optional<std::string> Compositor::run(const std::vector<std::string>& argv)
     std::filesystem::remove(spawn.outputFile);
     std::filesystem::remove(spawn.errorFile);
     if (!status || describeWaitStatus(*status) != "exited with status 0") {
-        failure_ = argv[0] + (status ? " " + describeWaitStatus(*status) : std::string(" hung; killed")) + ": " + errors;
+        const std::string how = status ? describeWaitStatus(*status) : "hung; killed";
+        failure_ = argv[0] + " " + how + ": " + errors;
         return std::nullopt;
     }
     return output;
@@ -195,8 +195,25 @@ Image Compositor::screenshot(int width, int height)
         const std::string taken = findEntry(runtime_.path(), "wayland-screenshot-", ".png");
         std::filesystem::rename(runtime_.path() + "/" + taken, file);
     }
-    Image picture = readPng(file);
+    Image picture = options_.kind == CompositorKind::weston ? opaquePixels(file) : readPng(file);
     std::filesystem::remove(file);
+    return picture;
+}
+
+Image Compositor::opaquePixels(const std::string& file)
+{
+    const ArgbImage argb = readPngArgb(file);
+    Image picture;
+    picture.width = argb.width;
+    picture.height = argb.height;
+    picture.rgb.reserve(argb.argb.size() * 3);
+    for (const unsigned long pixel : argb.argb) {
+        const unsigned long alpha = pixel >> 24U;
+        for (const unsigned shift : {16U, 8U, 0U}) {
+            const unsigned long channel = (pixel >> shift) & 0xffU;
+            picture.rgb.push_back(static_cast<std::uint8_t>((channel * alpha + 127) / 255));
+        }
+    }
     return picture;
 }
 

@@ -15,8 +15,8 @@
 
 enum class CompositorKind {
     sway,    // wlroots: swaymsg, wtype and grim drive it; vadrun floats at (0, 0)
-    weston,  // kiosk-shell: vadrun fills the one output, which is its size
-    westonDesktop,  // desktop-shell: windows get the frame libdecor draws
+    weston,  // desktop-shell on a 700 x 700 output: it places windows itself,
+             // and offers no server-side frame, so libdecor draws one
 };
 
 struct CompositorOptions {
@@ -55,6 +55,13 @@ public:
     // sway's (in device pixels, so scale times as many); on weston the
     // whole output. Empty if it could not be taken.
     Image screenshot(int width, int height);
+
+    // weston's screenshot: the output's pixels as the screen shows them.
+    // Its pixman renderer copies an opaque (XRGB) buffer's unused byte into
+    // the output as it is, and weston-screenshooter writes that byte as
+    // alpha, dividing the colour by it (cairo's PNG writer): multiplying
+    // again gives the pixels back exactly.
+    static Image opaquePixels(const std::string& file);
 
     // Kills it outright, as a crash would.
     void kill();

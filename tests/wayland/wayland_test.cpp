@@ -117,11 +117,44 @@ struct PictureCase {
 
 void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
 
+// weston has no command that resizes a window.
 const PictureCase pictureCases[] = {
     {"sway_scale1", CompositorKind::sway, 1, 500, 500},
     {"sway_resized", CompositorKind::sway, 1, 640, 480},
     {"sway_scale2", CompositorKind::sway, 2, 500, 500},
+    {"weston_scale1", CompositorKind::weston, 1, 500, 500},
+    {"weston_scale2", CompositorKind::weston, 2, 500, 500},
 };
+
+// Where weston placed the window: the one place in the screenshot where
+// the picture's corners and middle are, if the whole picture is there.
+testing::AssertionResult showsPicture(const Image& screen, const Image& expected)
+{
+    const int width = expected.width;
+    const int height = expected.height;
+    const auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    for (int y = 0; y + height <= screen.height; ++y) {
+        for (int x = 0; x + width <= screen.width; ++x) {
+            if (!same(screen.at(x, y), expected.at(0, 0)) ||
+                !same(screen.at(x + width - 1, y + height - 1), expected.at(width - 1, height - 1)) ||
+                !same(screen.at(x + width / 2, y + height / 2), expected.at(width / 2, height / 2))) {
+                continue;
+            }
+            Image window;
+            window.width = width;
+            window.height = height;
+            for (int row = 0; row < height; ++row) {
+                const auto start = screen.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y + row) * screen.width + x);
+                window.rgb.insert(window.rgb.end(), start, start + 3 * width);
+            }
+            if (samePicture(expected, window, channelTolerance)) {
+                return testing::AssertionSuccess();
+            }
+        }
+    }
+    return testing::AssertionFailure() << "no " << width << " x " << height
+                                       << " part of the screen equals the snapshot";
+}
 
 class WaylandPicture : public OnWayland, public testing::WithParamInterface<PictureCase> {};
 
@@ -139,14 +172,13 @@ TEST_P(WaylandPicture, EqualsTheSnapshotAtTheDeviceSize)
     const Image expected = snapshotPicture(c.width * c.scale, c.height * c.scale);
     ASSERT_EQ(expected.width, c.width * c.scale) << "vadrun-snapshot failed";
     // The compositor shows a frame a little after the swap that sent it.
-    Image seen;
-    waitUntil(
-        [&] {
-            seen = compositor.screenshot(c.width, c.height);
-            return samePicture(expected, seen, channelTolerance);
-        },
-        seconds(10));
-    EXPECT_TRUE(samePicture(expected, seen, channelTolerance)) << "expected: the snapshot, seen: the window";
+    const auto shown = [&] {
+        const Image seen = compositor.screenshot(c.width, c.height);
+        return c.kind == CompositorKind::sway ? samePicture(expected, seen, channelTolerance)
+                                              : showsPicture(seen, expected);
+    };
+    waitUntil([&] { return static_cast<bool>(shown()); }, seconds(10));
+    EXPECT_TRUE(shown()) << "expected: the snapshot, seen: the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WaylandPicture, testing::ValuesIn(pictureCases), caseName<PictureCase>);
@@ -293,7 +325,7 @@ TEST_F(OnWayland, NamesItselfAndAsksForDecorationsOnSway)
 
 TEST_F(OnWayland, DrawsItsOwnFrameOnWeston)
 {
-    ASSERT_NO_FATAL_FAILURE(startCompositor({CompositorKind::westonDesktop, 1}));
+    ASSERT_NO_FATAL_FAILURE(startCompositor({CompositorKind::weston, 1}));
     ASSERT_NO_FATAL_FAILURE(launch({"WAYLAND_DEBUG=client"}));
     const std::string protocol = program.errorOutput();
     EXPECT_NE(protocol.find(".set_title(\"Vadrun\")"), std::string::npos);
