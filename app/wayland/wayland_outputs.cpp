@@ -68,8 +68,8 @@ const wl_surface_listener surfaceListener = {onEnter, onLeave};
 
 void addOutput(wl_registry* registry, std::uint32_t name, std::uint32_t version)
 {
-    const auto free = std::find_if(std::begin(outputs), std::end(outputs),
-                                   [](const Output& entry) { return entry.output == nullptr; });
+    auto* const free = std::find_if(std::begin(outputs), std::end(outputs),
+                                    [](const Output& entry) { return entry.output == nullptr; });
     if (free == std::end(outputs)) {
         return;
     }

@@ -6,10 +6,10 @@
 #include "png_file.h"
 #include "wait_until.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,7 +43,7 @@ std::string findEntry(const std::string& folder, const std::string& prefix, cons
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+        std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) == 0 && endsWith(name, suffix) && !endsWith(name, ".lock")) {
             return name;
         }
@@ -125,7 +125,7 @@ testing::AssertionResult Compositor::start(const CompositorOptions& options)
         const bool held = keyboard_.start(holder) && waitUntil(
             [&] {
                 const std::optional<std::string> inputs = sway({"-t", "get_inputs"});
-                return inputs && inputs->find("\"type\": \"keyboard\"") != std::string::npos;
+                return inputs && inputs->find(R"("type": "keyboard")") != std::string::npos;
             },
             seconds(20));
         if (!held) {
@@ -227,7 +227,7 @@ void Compositor::kill()
 
 std::string swayWindowOf(const std::string& tree, const char* appId)
 {
-    const std::size_t at = tree.find("\"app_id\": \"" + std::string(appId) + "\"");
+    const std::size_t at = tree.find(R"("app_id": ")" + std::string(appId) + '"');
     if (at == std::string::npos) {
         return {};
     }

@@ -145,7 +145,7 @@ testing::AssertionResult showsPicture(const Image& screen, const Image& expected
             window.height = height;
             for (int row = 0; row < height; ++row) {
                 const auto start = screen.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y + row) * screen.width + x);
-                window.rgb.insert(window.rgb.end(), start, start + 3 * width);
+                window.rgb.insert(window.rgb.end(), start, start + 3 * static_cast<std::ptrdiff_t>(width));
             }
             if (samePicture(expected, window, channelTolerance)) {
                 return testing::AssertionSuccess();
@@ -383,7 +383,7 @@ TEST_P(WindowSystemChoice, FollowsTheEnvironment)
     waitUntil(
         [&] {
             onX = windowOfProcess(server.connection(), program.pid()) != 0;
-            onWayland = swayWindowOf(swayTree(), "vadrun") != "";
+            onWayland = !swayWindowOf(swayTree(), "vadrun").empty();
             return onX || onWayland || !program.running();
         },
         frameTimeout);
