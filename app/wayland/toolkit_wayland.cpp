@@ -310,11 +310,16 @@ bool waylandConnect(const char*& tried)
     if ((socket == nullptr || *socket == '\0') && (name == nullptr || *name == '\0')) {
         return false;
     }
-    displayName = socket != nullptr && *socket != '\0' ? "WAYLAND_SOCKET" : name;
-    display = wl_display_connect(nullptr);
+    const bool bySocket = socket != nullptr && *socket != '\0';
+    displayName = bySocket ? "WAYLAND_SOCKET" : name;
+    // libwayland finds a display name's socket in XDG_RUNTIME_DIR, and
+    // without it writes a line of its own; the error line is ours alone.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool unreachable = !bySocket && *name != '/' && (runtime == nullptr || *runtime == '\0');
+    display = unreachable ? nullptr : wl_display_connect(nullptr);
     if (display == nullptr) {
         std::snprintf(connectFailure, sizeof connectFailure, "the Wayland compositor \"%s\" (%s)", displayName,
-                      std::strerror(errno));
+                      unreachable ? "XDG_RUNTIME_DIR is not set" : std::strerror(errno));
         tried = connectFailure;
         return false;
     }

@@ -339,18 +339,23 @@ struct ChoiceCase {
     const char* name;
     bool goodWayland;  // WAYLAND_DISPLAY names the running compositor
     bool badWayland;   // it names no compositor
+    bool runtimeFolder;  // XDG_RUNTIME_DIR is the compositor's
     bool x11;          // DISPLAY names the running Xvfb
-    const char* expected;  // "wayland", "x11" or "error"
+    const char* expected;  // "wayland", "x11" or the start of the error line
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
 const ChoiceCase choiceCases[] = {
-    {"WaylandAndX11", true, false, true, "wayland"},
-    {"WaylandAlone", true, false, false, "wayland"},
-    {"X11Alone", false, false, true, "x11"},
-    {"NoCompositorThenX11", false, true, true, "x11"},
-    {"NoCompositorNoX11", false, true, false, "error"},
+    {"WaylandAndX11", true, false, true, true, "wayland"},
+    {"WaylandAlone", true, false, true, false, "wayland"},
+    {"X11Alone", false, false, true, true, "x11"},
+    {"NoCompositorThenX11", false, true, true, true, "x11"},
+    {"NoRuntimeFolderThenX11", true, false, false, true, "x11"},
+    {"NoCompositorNoX11", false, true, true, false,
+     R"(Error connecting to the Wayland compositor "wayland-none" (No such file or directory), then to the X server)"},
+    {"NoRuntimeFolderNoX11", true, false, false, false,
+     R"(Error connecting to the Wayland compositor "wayland-1" (XDG_RUNTIME_DIR is not set), then to the X server)"},
 };
 
 class WindowSystemChoice : public OnWayland, public testing::WithParamInterface<ChoiceCase> {};
@@ -361,21 +366,21 @@ TEST_P(WindowSystemChoice, FollowsTheEnvironment)
     ASSERT_NO_FATAL_FAILURE(startCompositor({CompositorKind::sway, 1}));
     XServer server;
     ASSERT_TRUE(server.start());
-    std::vector<std::string> environment = {compositor.clientEnvironment()[1]};
+    // Empty, XDG_RUNTIME_DIR counts as unset (the test's own might be set).
+    std::vector<std::string> environment = {c.runtimeFolder ? compositor.clientEnvironment()[1] : "XDG_RUNTIME_DIR="};
     if (c.goodWayland) {
         environment.push_back(compositor.clientEnvironment()[0]);
     } else if (c.badWayland) {
         environment.emplace_back("WAYLAND_DISPLAY=wayland-none");
     }
     ASSERT_TRUE(program.start({c.x11 ? server.display() : "", {}, environment}));
-    if (std::string(c.expected) == "error") {
+    if (std::string(c.expected).rfind("Error", 0) == 0) {
         const std::optional<int> status = program.waitForExit(seconds(10));
         ASSERT_TRUE(status);
         EXPECT_EQ(describeWaitStatus(*status), "exited with status 1");
         const std::string error = program.errorOutput();
-        EXPECT_EQ(error.rfind("Error connecting to the Wayland compositor \"wayland-none\"", 0), 0U) << error;
-        EXPECT_NE(error.find("then to the X server on display \"\""), std::string::npos) << error;
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0U) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << "not one line:\n" << error;
         return;
     }
     bool onX = false;
