@@ -4,23 +4,23 @@
 // libdecor's plugin), EGL for a desktop OpenGL context, so that scene/ draws
 // unchanged, and xkbcommon for the keys. This folder alone includes them.
 //
-// Handled:
-// - first frame: drawn only once the first configure is acknowledged;
-// - resize: a configure with a new size draws one frame, at the new size;
-// - paint: the compositor keeps the last buffer shown, so there is nothing
-//   like an expose; a configure with the same size only commits its
-//   acknowledgement;
-// - close: the compositor's close returns from the loop;
-// - keys: Escape with Control up ends the process with status 0;
-// - errors: one "Error" line and status 1, while opening and when the
-//   compositor goes away;
-// - pixel density: the largest integer scale of the outputs the window is
-//   on, set with the buffer it applies to; reshape gets device pixels.
-// Lacking on Wayland: the window's position (the compositor places it), the
-// window's icon (compositors take it from the desktop entry the app_id
-// names), fractional scales (wp_fractional_scale_v1, which none of Debian
-// 12's compositors offers: such a compositor gets the next integer scale
-// and scales the buffer down itself), context loss (EGL keeps the context).
+// [x] First frame: drawn only once the first configure is acknowledged, at
+//     the outputs' scale when the compositor has said nothing yet.
+// [x] Resize: a configure of a new size draws one frame at that size.
+// [ ] Paint or expose: Wayland has none; the compositor keeps the buffer
+//     shown, so a configure of the same size only commits its acknowledgement.
+// [x] Close: the compositor's close returns from the loop.
+// [x] Keys: Escape, with Control up, ends the process with status 0.
+// [x] Errors: a failure to open and a compositor that goes away each write
+//     one "Error" line and end with status 1.
+// [x] Pixel density: the largest integer scale of the outputs the window is
+//     on, set with the buffer it applies to; reshape gets device pixels.
+// [ ] Fractional scales (wp_fractional_scale_v1): not asked for, and none of
+//     Debian 12's compositors offers them; such a compositor gives the next
+//     integer scale and shrinks the buffer itself.
+// [ ] Position and icon: the compositor places the window, and takes its
+//     icon from the desktop entry that the app_id names.
+// [ ] Context loss: an EGL context is not lost while the connection lives.
 #include "toolkit_wayland.h"
 
 #include "toolkit.h"
