@@ -90,9 +90,13 @@ testing::AssertionResult Compositor::start(const CompositorOptions& options)
         spawn.environment.insert(spawn.environment.end(),
                                  {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
     } else {
+        // No panel: the shell's client may draw it after the window is
+        // placed, over the window's top. No idle time: no screen lock.
+        const std::string config = folder + "/weston.ini";
+        std::ofstream(config) << "[core]\nidle-time=0\n[shell]\npanel-position=none\n";
         // --debug lets weston-screenshooter take the output; the size is in
         // logical pixels.
-        spawn.argv = {WESTON_PATH, "--backend=headless-backend.so", "--use-pixman", "--no-config", "--debug",
+        spawn.argv = {WESTON_PATH, "--backend=headless-backend.so", "--use-pixman", "--config=" + config, "--debug",
                       "--socket=wayland-0", "--shell=desktop-shell.so", "--width=700", "--height=700",
                       "--scale=" + std::to_string(options.scale)};
     }

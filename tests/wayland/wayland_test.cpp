@@ -172,13 +172,17 @@ TEST_P(WaylandPicture, EqualsTheSnapshotAtTheDeviceSize)
     const Image expected = snapshotPicture(c.width * c.scale, c.height * c.scale);
     ASSERT_EQ(expected.width, c.width * c.scale) << "vadrun-snapshot failed";
     // The compositor shows a frame a little after the swap that sent it.
+    Image seen;
     const auto shown = [&] {
-        const Image seen = compositor.screenshot(c.width, c.height);
+        seen = compositor.screenshot(c.width, c.height);
         return c.kind == CompositorKind::sway ? samePicture(expected, seen, channelTolerance)
                                               : showsPicture(seen, expected);
     };
     waitUntil([&] { return static_cast<bool>(shown()); }, seconds(10));
-    EXPECT_TRUE(shown()) << "expected: the snapshot, seen: the window";
+    const testing::AssertionResult same = shown();
+    const std::string saved = std::string(FAILED_PICTURE_DIRECTORY) + "/" + c.name + ".png";
+    EXPECT_TRUE(same) << "expected: the snapshot, seen: the screen, saved as "
+                      << (!same && savePng(seen, saved) ? saved : "nothing");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WaylandPicture, testing::ValuesIn(pictureCases), caseName<PictureCase>);
