@@ -4,6 +4,7 @@
 #include "program_figures.h"
 
 #include "child_process.h"
+#include "preload.h"
 #include "process_probe.h"
 #include "shared_record.h"
 #include "swap_record.h"
@@ -38,7 +39,7 @@ public:
         Spawn spawn;
         spawn.argv = {program};
         spawn.environment = environmentOnDisplay(
-            server.display(), {preloadAfterGiven(swapCounter), record_.assignment(swapRecordVariable)});
+            server.display(), preloading({swapCounter}, {record_.assignment(swapRecordVariable)}));
         startNanoseconds_ = monotonicNanoseconds();
         started_ = process_.start(spawn);
     }

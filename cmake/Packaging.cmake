@@ -1,7 +1,8 @@
 # Installing and the Debian package: `cmake --install` puts the programs, the
-# desktop entry, the icons, the metainfo, the manual pages and the copyright
-# and changelog under the prefix's GNUInstallDirs places, and `cpack -G DEB`
-# wraps the same files (packaging/build-deb.sh builds it as Debian does).
+# desktop entry, the icons, the metainfo and the manual pages under the
+# prefix's GNUInstallDirs places, and `cpack -G DEB` wraps the same files
+# with the Debian copyright and changelog, which are Debian's formats and so
+# only the Debian package's (packaging/build-deb.sh builds it as Debian does).
 include(GNUInstallDirs)
 find_program(VADRUN_GZIP gzip REQUIRED)
 
@@ -42,9 +43,13 @@ add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/compressed/vadrun.1.gz ${PROJECT_BINARY_DIR}/compressed/vadrun-snapshot.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
+# One package of everything installed and the Debian files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_PACKAGE_NAME vadrun)
 set(CPACK_PACKAGE_VENDOR "The vadrun developers")
 set(CPACK_PACKAGE_CONTACT "${VADRUN_MAINTAINER}")

@@ -23,7 +23,7 @@ ExternalProject_Add(host
     BINARY_DIR ${VADRUN_HOST_DIR}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=OFF
                -DVADRUN_WEB_HOST=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${VADRUN_HOST_DIR} --target vadrun-snapshot gl_math_test
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${VADRUN_HOST_DIR} --target vadrun-snapshot gl_math_test gl_layer_test
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)

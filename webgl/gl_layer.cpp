@@ -1,6 +1,9 @@
-// OpenGL 1.1 and GLU, as far as scene/ calls them, on WebGL 1. The state
-// lives here with OpenGL's initial values; vertices are transformed and lit
-// as each is sent, and drawn by webgl_draw.cpp at glEnd.
+// OpenGL 1.1 and GLU, as far as scene/ calls them, on WebGL 1. All of the
+// state lives in one struct, each member at the initial value OpenGL gives
+// it; vertices are transformed and lit as each is sent, and drawn by
+// webgl_draw.cpp at glEnd. Errors are recorded as OpenGL records them, for
+// glGetError.
+#include "gl_layer_state.h"
 #include "gl_math.h"
 #include "webgl_draw.h"
 
@@ -22,21 +25,36 @@ struct MatrixStack {
     int top;
 };
 
-MatrixStack modelView = {{identityMatrix()}, 0};
-MatrixStack projection = {{identityMatrix()}, 0};
-MatrixStack* currentStack = &modelView;
+struct State {
+    MatrixStack modelView = {{identityMatrix()}, 0};
+    MatrixStack projection = {{identityMatrix()}, 0};
+    GLenum matrixMode = GL_MODELVIEW;
 
-Vec4 currentColour = {1, 1, 1, 1};
-Vec4 currentNormal = {0, 0, 1, 0};
+    Vec4 colour = {1, 1, 1, 1};
+    Vec4 normal = {0, 0, 1, 0};
 
-bool lighting = false;
-bool light0 = false;
-bool colourMaterial = false;
-RasterState raster = {false, false, false, false, one, zero, always, 0, ~0U, GL_KEEP, GL_KEEP, GL_KEEP};
+    bool lighting = false;
+    bool light0 = false;
+    bool colourMaterial = false;
+    RasterState raster = {false, false, false, false, one, zero, always, 0, ~0U, GL_KEEP, GL_KEEP, GL_KEEP};
 
-const Vec4 modelAmbient = {0.2f, 0.2f, 0.2f, 1};
-Light light = {{0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 0}, 1, 0, 0};
-Material material = {{0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0};
+    Vec4 modelAmbient = {0.2f, 0.2f, 0.2f, 1};
+    // Light 0's: ambient, diffuse, specular, position (eye coordinates),
+    // then constant, linear and quadratic attenuation.
+    Light light = {{0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 0}, 1, 0, 0};
+    // Both faces': ambient, diffuse, specular, emission, shininess.
+    Material material = {{0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0};
+
+    bool insideBegin = false;
+    GLenum error = GL_NO_ERROR;
+
+    // Derived from the model-view matrix, and worked out again only once
+    // that has changed.
+    NormalMatrix normalMatrix = {};
+    bool normalMatrixStale = true;
+};
+
+State gl;
 
 // Whole quads are kept until glEnd, or until the batch is full.
 constexpr int quadsPerBatch = 16;
@@ -44,46 +62,83 @@ ClipVertex quadCorners[4];
 int cornerCount = 0;
 ClipVertex triangles[quadsPerBatch * 6];
 int triangleVertexCount = 0;
-bool insideBegin = false;
 
-Mat4& top()
+// OpenGL keeps the first error until glGetError reads it; later ones are
+// lost meanwhile.
+void record(GLenum error)
 {
-    return currentStack->entries[currentStack->top];
+    if (gl.error == GL_NO_ERROR) {
+        gl.error = error;
+    }
+}
+
+// Between glBegin and glEnd only vertices, normals and colours may be
+// sent: any other call there is refused and changes nothing.
+bool refusedInsideBegin()
+{
+    if (gl.insideBegin) {
+        record(GL_INVALID_OPERATION);
+    }
+    return gl.insideBegin;
+}
+
+MatrixStack& currentStack()
+{
+    return gl.matrixMode == GL_PROJECTION ? gl.projection : gl.modelView;
+}
+
+const Mat4& modelView()
+{
+    return gl.modelView.entries[gl.modelView.top];
+}
+
+void setTop(const Mat4& m)
+{
+    MatrixStack& stack = currentStack();
+    stack.entries[stack.top] = m;
+    gl.normalMatrixStale = gl.normalMatrixStale || &stack == &gl.modelView;
 }
 
 void multiplyCurrent(const Mat4& m)
 {
-    top() = multiply(top(), m);
+    if (!refusedInsideBegin()) {
+        const MatrixStack& stack = currentStack();
+        setTop(multiply(stack.entries[stack.top], m));
+    }
 }
 
 // The colour material follows the current colour for ambient and diffuse of
 // both faces, glColorMaterial's initial mode.
 void followColour()
 {
-    if (colourMaterial) {
-        material.ambient = currentColour;
-        material.diffuse = currentColour;
+    if (gl.colourMaterial) {
+        gl.material.ambient = gl.colour;
+        gl.material.diffuse = gl.colour;
     }
 }
 
 Vec4 shade(const Vec4& eyeVertex)
 {
-    if (!lighting) {
-        return currentColour;
+    if (!gl.lighting) {
+        return gl.colour;
     }
-    const Vec4 eyeNormal = transformNormal(modelView.entries[modelView.top], currentNormal);
-    if (!light0) {
-        Light dark = light;
+    if (gl.normalMatrixStale) {
+        gl.normalMatrix = normalMatrix(modelView());
+        gl.normalMatrixStale = false;
+    }
+    const Vec4 eyeNormal = transformNormal(gl.normalMatrix, gl.normal);
+    if (!gl.light0) {
+        Light dark = gl.light;
         dark.ambient = dark.diffuse = dark.specular = {0, 0, 0, 1};
-        return lightVertex(material, modelAmbient, dark, eyeVertex, eyeNormal);
+        return lightVertex(gl.material, gl.modelAmbient, dark, eyeVertex, eyeNormal);
     }
-    return lightVertex(material, modelAmbient, light, eyeVertex, eyeNormal);
+    return lightVertex(gl.material, gl.modelAmbient, gl.light, eyeVertex, eyeNormal);
 }
 
 void flushTriangles()
 {
     if (triangleVertexCount > 0) {
-        drawTrianglesWebGL(triangles, triangleVertexCount, raster);
+        drawTrianglesWebGL(triangles, triangleVertexCount, gl.raster);
         triangleVertexCount = 0;
     }
 }
@@ -103,11 +158,11 @@ void addQuad()
 
 void vertex(float x, float y, float z)
 {
-    if (!insideBegin) {
+    if (!gl.insideBegin) {
         return;
     }
-    const Vec4 eye = transform(modelView.entries[modelView.top], {x, y, z, 1});
-    const Vec4 clip = transform(projection.entries[projection.top], eye);
+    const Vec4 eye = transform(modelView(), {x, y, z, 1});
+    const Vec4 clip = transform(gl.projection.entries[gl.projection.top], eye);
     const Vec4 colour = shade(eye);
     quadCorners[cornerCount++] = {{clip.x, clip.y, clip.z, clip.w}, {colour.x, colour.y, colour.z, colour.w}};
     if (cornerCount == 4) {
@@ -118,33 +173,55 @@ void vertex(float x, float y, float z)
 
 void setCapability(GLenum capability, bool on)
 {
+    if (refusedInsideBegin()) {
+        return;
+    }
     switch (capability) {
-    case GL_LIGHTING: lighting = on; break;
-    case GL_LIGHT0: light0 = on; break;
+    case GL_LIGHTING: gl.lighting = on; break;
+    case GL_LIGHT0: gl.light0 = on; break;
     case GL_COLOR_MATERIAL:
-        colourMaterial = on;
+        gl.colourMaterial = on;
         followColour();
         break;
-    case GL_DEPTH_TEST: raster.depthTest = on; break;
-    case GL_BLEND: raster.blend = on; break;
-    case GL_CULL_FACE: raster.cullFace = on; break;
-    case GL_STENCIL_TEST: raster.stencilTest = on; break;
+    case GL_DEPTH_TEST: gl.raster.depthTest = on; break;
+    case GL_BLEND: gl.raster.blend = on; break;
+    case GL_CULL_FACE: gl.raster.cullFace = on; break;
+    case GL_STENCIL_TEST: gl.raster.stencilTest = on; break;
     // WebGL has no polygon smoothing; Mesa's software renderer, the picture
     // this one is held against, does not smooth either.
-    default: break;
+    case GL_POLYGON_SMOOTH: break;
+    default: record(GL_INVALID_ENUM); break;
     }
 }
 
 }  // namespace
 
+void resetLayerState()
+{
+    gl = State{};
+    cornerCount = 0;
+    triangleVertexCount = 0;
+}
+
+GLenum glGetError()
+{
+    const GLenum error = gl.error;
+    gl.error = GL_NO_ERROR;
+    return error;
+}
+
 void glClear(GLbitfield mask)
 {
-    clearWebGL(mask);
+    if (!refusedInsideBegin()) {
+        clearWebGL(mask);
+    }
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
-    setViewportWebGL(x, y, width, height);
+    if (!refusedInsideBegin()) {
+        setViewportWebGL(x, y, width, height);
+    }
 }
 
 void glEnable(GLenum capability)
@@ -159,49 +236,78 @@ void glDisable(GLenum capability)
 
 void glBlendFunc(GLenum source, GLenum destination)
 {
-    raster.blendSource = source;
-    raster.blendDestination = destination;
+    if (!refusedInsideBegin()) {
+        gl.raster.blendSource = source;
+        gl.raster.blendDestination = destination;
+    }
 }
 
 void glStencilFunc(GLenum function, GLint reference, GLuint mask)
 {
-    raster.stencilFunction = function;
-    raster.stencilReference = reference;
-    raster.stencilMask = mask;
+    if (!refusedInsideBegin()) {
+        gl.raster.stencilFunction = function;
+        gl.raster.stencilReference = reference;
+        gl.raster.stencilMask = mask;
+    }
 }
 
 void glStencilOp(GLenum stencilFail, GLenum depthFail, GLenum depthPass)
 {
-    raster.stencilFail = stencilFail;
-    raster.depthFail = depthFail;
-    raster.depthPass = depthPass;
+    if (!refusedInsideBegin()) {
+        gl.raster.stencilFail = stencilFail;
+        gl.raster.depthFail = depthFail;
+        gl.raster.depthPass = depthPass;
+    }
 }
 
+// The layer covers the two stacks scene/ uses; the texture stack is not.
 void glMatrixMode(GLenum mode)
 {
-    currentStack = mode == GL_PROJECTION ? &projection : &modelView;
+    if (refusedInsideBegin()) {
+        return;
+    }
+    if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
+        record(GL_INVALID_ENUM);
+        return;
+    }
+    gl.matrixMode = mode;
 }
 
 void glLoadIdentity()
 {
-    top() = identityMatrix();
+    if (!refusedInsideBegin()) {
+        setTop(identityMatrix());
+    }
 }
 
 // A push on a full stack or a pop of the last entry is an error that changes
 // nothing, as in OpenGL.
 void glPushMatrix()
 {
-    if (currentStack->top + 1 < stackDepth) {
-        currentStack->entries[currentStack->top + 1] = top();
-        ++currentStack->top;
+    if (refusedInsideBegin()) {
+        return;
     }
+    MatrixStack& stack = currentStack();
+    if (stack.top + 1 == stackDepth) {
+        record(GL_STACK_OVERFLOW);
+        return;
+    }
+    stack.entries[stack.top + 1] = stack.entries[stack.top];
+    ++stack.top;
 }
 
 void glPopMatrix()
 {
-    if (currentStack->top > 0) {
-        --currentStack->top;
+    if (refusedInsideBegin()) {
+        return;
     }
+    MatrixStack& stack = currentStack();
+    if (stack.top == 0) {
+        record(GL_STACK_UNDERFLOW);
+        return;
+    }
+    --stack.top;
+    gl.normalMatrixStale = gl.normalMatrixStale || &stack == &gl.modelView;
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
@@ -223,36 +329,53 @@ void glMultMatrixf(const GLfloat* matrix)
     multiplyCurrent(m);
 }
 
+// Light 0 alone, and of its parameters those scene/ sets.
 void glLightfv(GLenum lightName, GLenum name, const GLfloat* values)
 {
-    if (lightName != GL_LIGHT0) {
+    if (refusedInsideBegin()) {
         return;
     }
     const Vec4 value = {values[0], values[1], values[2], values[3]};
+    if (lightName != GL_LIGHT0) {
+        record(GL_INVALID_ENUM);
+        return;
+    }
     switch (name) {
-    case GL_AMBIENT: light.ambient = value; break;
-    case GL_DIFFUSE: light.diffuse = value; break;
+    case GL_AMBIENT: gl.light.ambient = value; break;
+    case GL_DIFFUSE: gl.light.diffuse = value; break;
     // Kept in eye coordinates: later matrix changes do not move the light.
-    case GL_POSITION: light.position = transform(modelView.entries[modelView.top], value); break;
-    default: break;
+    case GL_POSITION: gl.light.position = transform(modelView(), value); break;
+    default: record(GL_INVALID_ENUM); break;
     }
 }
 
+// Quads alone; a quad left unfinished at glEnd is dropped, as OpenGL drops it.
 void glBegin(GLenum mode)
 {
-    insideBegin = mode == GL_QUADS;
+    if (refusedInsideBegin()) {
+        return;
+    }
+    if (mode != GL_QUADS) {
+        record(GL_INVALID_ENUM);
+        return;
+    }
+    gl.insideBegin = true;
     cornerCount = 0;
 }
 
 void glEnd()
 {
+    if (!gl.insideBegin) {
+        record(GL_INVALID_OPERATION);
+        return;
+    }
     flushTriangles();
-    insideBegin = false;
+    gl.insideBegin = false;
 }
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
-    currentColour = {red, green, blue, alpha};
+    gl.colour = {red, green, blue, alpha};
     followColour();
 }
 
@@ -263,12 +386,12 @@ void glColor4fv(const GLfloat* colour)
 
 void glNormal3d(GLdouble x, GLdouble y, GLdouble z)
 {
-    currentNormal = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 0};
+    gl.normal = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 0};
 }
 
 void glNormal3fv(const GLfloat* normal)
 {
-    currentNormal = {normal[0], normal[1], normal[2], 0};
+    gl.normal = {normal[0], normal[1], normal[2], 0};
 }
 
 void glVertex3d(GLdouble x, GLdouble y, GLdouble z)

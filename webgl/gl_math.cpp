@@ -156,32 +156,44 @@ Vec4 transform(const Mat4& m, const Vec4& v)
     return {out[0], out[1], out[2], out[3]};
 }
 
-Vec4 transformNormal(const Mat4& m, const Vec4& normal)
+NormalMatrix normalMatrix(const Mat4& m)
 {
     // n' = n M^-1 for the row vector n, and M^-1 is the transposed matrix
     // of cofactors over the determinant: n' = C n / det(M). The cyclic
     // indices give each cofactor its sign.
-    float cofactors[3][3];
+    NormalMatrix normal{};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const int r1 = (row + 1) % 3;
             const int r2 = (row + 2) % 3;
             const int c1 = (column + 1) % 3;
             const int c2 = (column + 2) % 3;
-            cofactors[row][column] = at(m, r1, c1) * at(m, r2, c2) - at(m, r1, c2) * at(m, r2, c1);
+            normal.cofactors[row][column] = at(m, r1, c1) * at(m, r2, c2) - at(m, r1, c2) * at(m, r2, c1);
         }
     }
-    const float determinant =
-        at(m, 0, 0) * cofactors[0][0] + at(m, 0, 1) * cofactors[0][1] + at(m, 0, 2) * cofactors[0][2];
+    const float determinant = at(m, 0, 0) * normal.cofactors[0][0] + at(m, 0, 1) * normal.cofactors[0][1] +
+                              at(m, 0, 2) * normal.cofactors[0][2];
     // A singular matrix (a flattening one) has no inverse; OpenGL leaves the
     // result undefined, and only an unlit colour may depend on it.
-    const float scale = determinant != 0.0f ? 1.0f / determinant : 0.0f;
+    normal.scale = determinant != 0.0f ? 1.0f / determinant : 0.0f;
+    return normal;
+}
+
+Vec4 transformNormal(const NormalMatrix& matrix, const Vec4& normal)
+{
     const float n[3] = {normal.x, normal.y, normal.z};
     float out[3];
     for (int column = 0; column < 3; ++column) {
-        out[column] = (n[0] * cofactors[column][0] + n[1] * cofactors[column][1] + n[2] * cofactors[column][2]) * scale;
+        out[column] = (n[0] * matrix.cofactors[column][0] + n[1] * matrix.cofactors[column][1] +
+                       n[2] * matrix.cofactors[column][2]) *
+                      matrix.scale;
     }
     return {out[0], out[1], out[2], 0.0f};
+}
+
+Vec4 transformNormal(const Mat4& m, const Vec4& normal)
+{
+    return transformNormal(normalMatrix(m), normal);
 }
 
 Vec4 lightVertex(const Material& material, const Vec4& modelAmbient, const Light& light, const Vec4& eyeVertex,

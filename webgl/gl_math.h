@@ -22,8 +22,17 @@ Mat4 perspective(double fovy, double aspect, double zNear, double zFar);
 Mat4 lookAt(const double eye[3], const double centre[3], const double up[3]);
 
 Vec4 transform(const Mat4& m, const Vec4& v);
-// A normal in eye coordinates: n times the inverse of m's upper-left 3 x 3,
-// not renormalised (GL_NORMALIZE stays off).
+// What turns normals into eye coordinates for a model-view matrix m: the
+// cofactors of its upper-left 3 x 3 and one over its determinant, so that
+// n' = n times the inverse of that 3 x 3, not renormalised (GL_NORMALIZE
+// stays off). Worked out once per matrix, not once per vertex.
+struct NormalMatrix {
+    float cofactors[3][3];
+    float scale;
+};
+
+NormalMatrix normalMatrix(const Mat4& m);
+Vec4 transformNormal(const NormalMatrix& matrix, const Vec4& normal);
 Vec4 transformNormal(const Mat4& m, const Vec4& normal);
 
 // One light's parameters, its position already in eye coordinates.

@@ -36,6 +36,13 @@ GLuint compiled(GLenum kind, const char* source)
     return shader;
 }
 
+bool refused(GLuint shader)
+{
+    GLint done = GL_FALSE;
+    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &done);
+    return done != GL_TRUE;
+}
+
 void setCapability(GLenum capability, bool on)
 {
     if (on) {
@@ -47,20 +54,25 @@ void setCapability(GLenum capability, bool on)
 
 }  // namespace
 
-bool prepareWebGL()
+// The shaders and program of the current context, for webGLPrepared.
+struct Prepared {
+    GLuint vertex;
+    GLuint fragment;
+    GLuint program;
+};
+
+Prepared prepared = {};
+
+void prepareWebGL()
 {
-    const GLuint program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(program, compiled(GL_VERTEX_SHADER, vertexShader));
-    emscripten_glAttachShader(program, compiled(GL_FRAGMENT_SHADER, fragmentShader));
-    emscripten_glBindAttribLocation(program, positionAttribute, "position");
-    emscripten_glBindAttribLocation(program, colourAttribute, "colour");
-    emscripten_glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        return false;
-    }
-    emscripten_glUseProgram(program);
+    prepared.vertex = compiled(GL_VERTEX_SHADER, vertexShader);
+    prepared.fragment = compiled(GL_FRAGMENT_SHADER, fragmentShader);
+    prepared.program = emscripten_glCreateProgram();
+    emscripten_glAttachShader(prepared.program, prepared.vertex);
+    emscripten_glAttachShader(prepared.program, prepared.fragment);
+    emscripten_glBindAttribLocation(prepared.program, positionAttribute, "position");
+    emscripten_glBindAttribLocation(prepared.program, colourAttribute, "colour");
+    emscripten_glLinkProgram(prepared.program);
 
     GLuint buffer = 0;
     emscripten_glGenBuffers(1, &buffer);
@@ -75,7 +87,24 @@ bool prepareWebGL()
     emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, stride, colourOffset);
     // OpenGL's window starts with an opaque black clear colour.
     emscripten_glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    return true;
+}
+
+const char* webGLPrepared()
+{
+    // Each question waits for the browser's GPU process: the one for the
+    // link answers for both compiles too, and the others are asked only
+    // to say which step failed.
+    GLint linked = GL_FALSE;
+    emscripten_glGetProgramiv(prepared.program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) {
+        // Using a program asks for its link status too: only now.
+        emscripten_glUseProgram(prepared.program);
+        return nullptr;
+    }
+    if (refused(prepared.vertex)) {
+        return "the vertex shader did not compile";
+    }
+    return refused(prepared.fragment) ? "the fragment shader did not compile" : "the shaders did not link";
 }
 
 void clearWebGL(unsigned mask)

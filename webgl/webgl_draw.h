@@ -25,8 +25,11 @@ struct ClipVertex {
 };
 
 // Makes the shader and the buffer in the current context; again after the
-// context has been lost and restored.
-bool prepareWebGL();
+// context has been lost and restored. The browser compiles the shaders
+// meanwhile: webGLPrepared, which waits for that, says whether they took
+// (nullptr) or what failed, and is best asked as late as may be.
+void prepareWebGL();
+const char* webGLPrepared();
 void clearWebGL(unsigned mask);
 void setViewportWebGL(int x, int y, int width, int height);
 void drawTrianglesWebGL(const ClipVertex* vertices, int count, const RasterState& state);

@@ -16,6 +16,8 @@ foreach(size IN ITEMS 16 32 48 64)
     list(APPEND window_icons ${PROJECT_SOURCE_DIR}/desktop/icons/vadrun-${size}.png)
 endforeach()
 set(window_icon_header ${CMAKE_CURRENT_BINARY_DIR}/x11/window_icon_pixels.h)
+# Ninja makes an output's folder itself; Make does not.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/x11)
 add_custom_command(OUTPUT ${window_icon_header}
     COMMAND window-icon-header ${window_icon_header} ${window_icons}
     DEPENDS window-icon-header ${window_icons}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "heap_record.h"
+#include "preload.h"
 #include "shared_record.h"
 
 #include <chrono>
@@ -26,7 +27,7 @@ public:
     // record's path, for the program's environment.
     [[nodiscard]] std::vector<std::string> environment(const std::string& counterPath) const
     {
-        return {preloadAfterGiven(counterPath), record_.assignment(heapRecordVariable)};
+        return preloading({counterPath}, {record_.assignment(heapRecordVariable)});
     }
 
     // What the program holds now; zeros before it has started.

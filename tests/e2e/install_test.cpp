@@ -79,8 +79,9 @@ TEST_F(StagedInstall, PutsBothProgramsInBin)
 }
 
 // Everything else goes under the prefix's share/, where desktops, man and
-// software centres look for it, with nothing beside it.
-TEST_F(StagedInstall, PutsTheDesktopFilesManualPagesAndDocumentsUnderShare)
+// software centres look for it, with nothing beside it: the Debian copyright
+// and changelog are the Debian package's alone.
+TEST_F(StagedInstall, PutsTheDesktopFilesAndManualPagesUnderShare)
 {
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage_ / "share")) {
@@ -91,8 +92,6 @@ TEST_F(StagedInstall, PutsTheDesktopFilesManualPagesAndDocumentsUnderShare)
     std::sort(files.begin(), files.end());
     const std::vector<std::string> expected = {
         "share/applications/vadrun.desktop",
-        "share/doc/vadrun/changelog.gz",
-        "share/doc/vadrun/copyright",
         "share/icons/hicolor/128x128/apps/vadrun.png",
         "share/icons/hicolor/16x16/apps/vadrun.png",
         "share/icons/hicolor/256x256/apps/vadrun.png",

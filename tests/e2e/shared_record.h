@@ -81,12 +81,3 @@ private:
     std::string path_;
     Record* record_ = nullptr;
 };
-
-// LD_PRELOAD=... with library after whatever the caller was itself started
-// with (the sanitizer build preloads Mesa's driver).
-inline std::string preloadAfterGiven(const std::string& library)
-{
-    const char* given = std::getenv("LD_PRELOAD");
-    return std::string("LD_PRELOAD=") + (given != nullptr && *given != '\0' ? std::string(given) + ":" : "") +
-           library;
-}

@@ -2,6 +2,7 @@
 // it tells taskbars about itself, its size and place, and the scene it
 // shows, first and after being uncovered or resized.
 #include "png_file.h"
+#include "preload.h"
 #include "program_on_x.h"
 #include "request_record.h"
 #include "shared_record.h"
@@ -294,7 +295,7 @@ TEST_P(CountedFrames, DrawsOnceMoreOnlyWhenResizedBeforeTheFirstFrame)
     XServerOptions options;
     options.windowManager = GetParam().windowManager;
     ASSERT_NO_FATAL_FAILURE(startServer(options));
-    ASSERT_NO_FATAL_FAILURE(launch({}, {preloadAfterGiven(SWAP_COUNTER), record.assignment(swapRecordVariable)}));
+    ASSERT_NO_FATAL_FAILURE(launch({}, preloading({SWAP_COUNTER}, {record.assignment(swapRecordVariable)})));
     const Area client = clientArea(x(), window);
     EXPECT_TRUE(showsScene(waitForScene(client.width, client.height), client.width, client.height));
     for (const Size& size : GetParam().resizes) {

@@ -3,11 +3,14 @@
 # start, draw, close through WM_DELETE_WINDOW, exit 0, and no memcheck error
 # (invalid access, uninitialised value, definite leak) outside the
 # suppressions, which name only Mesa, GLX, Xlib, glibc's loader and freeglut.
-# Usage: memcheck_run.sh VADRUN CLOSE_WHEN_DRAWN SUPPRESSIONS
+# Usage: memcheck_run.sh VALGRIND VADRUN CLOSE_WHEN_DRAWN SUPPRESSIONS
+# Status 77 (skipped) where valgrind is not installed: VALGRIND names no program.
 set -euo pipefail
-vadrun=$1
-close_when_drawn=$2
-suppressions=$3
+valgrind=$1
+vadrun=$2
+close_when_drawn=$3
+suppressions=$4
+[ -x "$valgrind" ] || { echo "skipped: valgrind is not installed (Debian package valgrind)"; exit 77; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -29,7 +32,7 @@ grep -q . "$work/display" || { echo "Xvfb did not start:"; cat "$work/xvfb.log";
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # 97 marks a memcheck error; the program's own statuses are 0 and 1.
-valgrind --error-exitcode=97 --track-origins=yes --keep-debuginfo=yes \
+"$valgrind" --error-exitcode=97 --track-origins=yes --keep-debuginfo=yes \
     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
     --num-callers=40 --suppressions="$suppressions" --log-file="$work/memcheck.log" \
     "$vadrun" &

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The lines ./workflow and configuring use to install what is missing, run
-# against stand-ins for dpkg-query, apt-get and id that record their calls:
-# as a user, one whole line naming every missing package of every purpose;
-# as root, apt-get update once, then one apt-get install with all of them.
+# The lines ./workflow uses to install what is missing, run against
+# stand-ins for dpkg-query, apt-get and id that record their calls: as a
+# user, one whole line naming every missing package of every purpose; as
+# root, apt-get update once, then one apt-get install with all of them.
+# Configuring with CMake, even as root, asks for nothing and installs nothing.
 # The expected packages are read from packages/*.txt, so a new list is
-# covered as it is added.
+# covered as it is added. The checks are bash's own: the script starts
+# a handful of processes per case, so that it takes the same few seconds in
+# every build's environment (a sanitizer's preload makes each process slow).
 # Usage: install_line_test.sh SCRATCH_PARENT
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,22 +16,45 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 failed() { echo "FAIL: $*"; fail=1; }
 
-# The packages of the purposes, in list order, as both front ends read them.
-packages_of() {
+# Each list's packages, in list order, comments left out.
+declare -A list_packages
+all_lists=()
+for file in "$source_dir"/packages/*.txt; do
+    list=${file##*/}
+    list=${list%.txt}
+    all_lists+=("$list")
+    packages=""
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=${line%%#*}
+        for word in $line; do packages+=" $word"; done
+    done <"$file"
+    list_packages[$list]=$packages
+done
+packages_of() {  # packages_of PURPOSE...: sets packages
     local purpose
-    for purpose in "$@"; do sed 's/#.*//' "$source_dir/packages/$purpose.txt"; done | tr -s ' \t\n' '\n' | sed '/^$/d'
+    packages=""
+    for purpose; do packages+=${list_packages[$purpose]}; done
 }
-sorted() { tr ' ' '\n' | sed '/^$/d' | sort -u | tr '\n' ' '; }
+# Whether two lists of words hold the same words.
+same_words() {  # same_words WORDS WORDS
+    local -A left=() right=()
+    local word
+    for word in $1; do left[$word]=1; done
+    for word in $2; do right[$word]=1; done
+    [ "${#left[@]}" -eq "${#right[@]}" ] || return 1
+    for word in "${!left[@]}"; do [ -n "${right[$word]:-}" ] || return 1; done
+}
 
-# dpkg-query reports each package the state in $work/states names ("PKG
-# STATE"), and none for the rest, as it does for a package never installed.
+# dpkg-query answers one line for each package the state file names ("PKG
+# STATE"), and says nothing but an error for the rest, as it does for a
+# package never installed.
 mkdir -p "$work/bin" "$work/handover"
 cat >"$work/bin/dpkg-query" <<'EOF'
 #!/bin/sh
-package=$(for word; do :; done; echo "$word")
-state=$(awk -v p="$package" '$1 == p { print $2 }' "$STANDIN_STATES")
-[ -n "$state" ] || { echo "dpkg-query: no packages found matching $package" >&2; exit 1; }
-printf '%s' "$state"
+exec awk 'BEGIN { for (i = 1; i < ARGC; i++) if (ARGV[i] !~ /^-/) asked[ARGV[i]] = 1; ARGC = 1
+                  while ((getline line < ENVIRON["STANDIN_STATES"]) > 0) { split(line, f, " "); state[f[1]] = f[2] }
+                  for (p in asked) if (p in state) print p, state[p]; else { print "dpkg-query: no packages found matching " p > "/dev/stderr"; status = 1 }
+                  exit status }' "$@"
 EOF
 # apt-get fails its first $STANDIN_LOCKED updates as it does while another
 # apt holds the package lists' lock.
@@ -37,7 +63,9 @@ cat >"$work/bin/apt-get" <<'EOF'
 echo "apt-get $*" >>"$STANDIN_LOG"
 case " $* " in
     *" update "*)
-        if [ "$(grep -c ' update' "$STANDIN_LOG")" -le "${STANDIN_LOCKED:-0}" ]; then
+        updates=0
+        while read -r line; do case $line in *" update"*) updates=$((updates + 1)) ;; esac; done <"$STANDIN_LOG"
+        if [ "$updates" -le "${STANDIN_LOCKED:-0}" ]; then
             echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
             echo "E: Unable to lock directory /var/lib/apt/lists/" >&2
             exit 100
@@ -76,33 +104,39 @@ printf '[ -z "${STANDIN_NO_DISPLAY:-}" ] || { echo '\''%s'\'' >&2; exit 1; }\n' 
 # lists installed and the rest missing, one of them half-configured (an
 # upgrade broken off, for apt to finish) and one installed package with
 # triggers pending, which counts as there.
-set_states() {  # set_states none|some; sets expected_missing_of
-    : >"$work/states"
-    [ "$1" = some ] || return 0
+declare -A state
+set_states() {  # set_states none|some|all
     local i=0 package
-    for package in $(packages_of "${all_lists[@]}" | sort -u); do
-        case $((i % 4)) in
-            0) echo "$package installed" ;;
-            1) echo "$package half-configured" ;;
-            2) echo "$package triggers-pending" ;;
-        esac >>"$work/states"
+    state=()
+    packages_of "${all_lists[@]}"
+    for package in $packages; do
+        [ -z "${state[$package]:-}" ] || continue
+        case $1:$((i % 4)) in
+            all:* | some:0) state[$package]=installed ;;
+            some:1) state[$package]=half-configured ;;
+            some:2) state[$package]=triggers-pending ;;
+            *) state[$package]=absent ;;
+        esac
         i=$((i + 1))
     done
+    for package in "${!state[@]}"; do
+        [ "${state[$package]}" = absent ] || echo "$package ${state[$package]}"
+    done >"$work/states"
 }
-missing_of() {  # missing_of PURPOSE...: what the states leave missing
+missing_of() {  # missing_of PURPOSE...: sets missing, what the states leave missing
     local package
-    for package in $(packages_of "$@"); do
-        case $(awk -v p="$package" '$1 == p { print $2 }' "$work/states") in
+    missing=""
+    packages_of "$@"
+    for package in $packages; do
+        case ${state[$package]} in
             installed | triggers-pending) ;;
-            *) echo "$package" ;;
+            *) missing+=" $package" ;;
         esac
     done
 }
 
-mapfile -t all_lists < <(find "$source_dir/packages" -name '*.txt' -printf '%f\n' | sed 's/\.txt$//' | sort)
-
 # Runs a front end with the stand-ins (and first_path) first on PATH; sets
-# output, status, calls.
+# output, status, calls (one line an element).
 run_front_end() {  # run_front_end UID COMMAND...
     local uid=$1
     shift
@@ -110,64 +144,85 @@ run_front_end() {  # run_front_end UID COMMAND...
     status=0
     output=$(STANDIN_UID=$uid STANDIN_LOG=$work/log STANDIN_STATES=$work/states PATH="$work/bin:${first_path:-}$PATH" \
         DEBIAN_FRONTEND='' "$@" 2>&1) || status=$?
-    calls=$(cat "$work/log")
+    mapfile -t calls <"$work/log"
 }
 
 user_line='^sudo apt-get install -y --no-install-recommends( [a-z0-9.+-]+)+$'
 # The user's case: the one line, whole, with every missing package.
 check_user() {  # check_user NAME PURPOSE...
-    local name=$1 lines line
+    local name=$1 line sudo_lines=()
     shift
-    lines=$(grep -E '^sudo ' <<<"$output" || true)
+    missing_of "$@"
+    mapfile -t sudo_lines < <(printf '%s\n' "$output" | grep -E '^sudo ')
     [ "$status" -ne 0 ] || failed "$name as a user: status 0"
-    [ -z "$calls" ] || failed "$name as a user: ran $calls"
-    [ "$(grep -c . <<<"$lines")" -eq 1 ] || { failed "$name as a user: not one sudo line in: $output"; return; }
-    grep -Eq "$user_line" <<<"$lines" || failed "$name as a user: the line is not '${user_line}': $lines"
-    line=${lines#sudo apt-get install -y --no-install-recommends}
-    [ "$(sorted <<<"$line")" = "$(missing_of "$@" | sorted)" ] ||
-        failed "$name as a user: named [$(sorted <<<"$line")], missing [$(missing_of "$@" | sorted)]"
+    [ "${#calls[@]}" -eq 0 ] || failed "$name as a user: ran ${calls[*]}"
+    [ "${#sudo_lines[@]}" -eq 1 ] || { failed "$name as a user: not one sudo line in: $output"; return; }
+    line=${sudo_lines[0]}
+    [[ $line =~ $user_line ]] || failed "$name as a user: the line is not '${user_line}': $line"
+    line=${line#sudo apt-get install -y --no-install-recommends}
+    same_words "$line" "$missing" || failed "$name as a user: named [$line], missing [$missing]"
 }
 # Root's case: apt-get update (UPDATES times, the lock being held before the
 # last), then one install with them all.
 check_root() {  # check_root NAME UPDATES PURPOSE...
-    local name=$1 updates=$2 apt words i
+    local name=$1 updates=$2 apt=() call i word words
     shift 2
-    apt=$(grep '^apt-get ' <<<"$calls" || true)
-    [ "$(grep -c . <<<"$apt")" -eq $((updates + 1)) ] ||
-        { failed "$name as root: expected $updates update(s) and an install, got: $calls"; return; }
-    # Each call's words without the -o options and their values.
-    words() { sed -n "$1p" <<<"$apt" | sed -E 's/ -o [^ ]+//g; s/^apt-get //'; }
-    for ((i = 1; i <= updates; i++)); do
-        [ "$(words $i | tr ' ' '\n' | grep -v '^-')" = update ] || failed "$name as root: call $i: $(sed -n "${i}p" <<<"$apt")"
+    missing_of "$@"
+    for call in "${calls[@]}"; do [[ $call != "apt-get "* ]] || apt+=("$call"); done
+    [ "${#apt[@]}" -eq $((updates + 1)) ] ||
+        { failed "$name as root: expected $updates update(s) and an install, got: ${calls[*]}"; return; }
+    # Each call's words without the -o options and their values, nor other options.
+    words_of() {  # words_of CALL: sets words
+        local skip=0
+        words=""
+        for word in ${1#apt-get }; do
+            if [ "$skip" -eq 1 ]; then skip=0
+            elif [ "$word" = -o ]; then skip=1
+            elif [[ $word != -* ]]; then words+=" $word"
+            fi
+        done
+    }
+    for ((i = 0; i < updates; i++)); do
+        words_of "${apt[i]}"
+        [ "$words" = " update" ] || failed "$name as root: call $((i + 1)): ${apt[i]}"
     done
-    words=$(words $((updates + 1)))
-    for option in install -y --no-install-recommends; do
-        grep -qw -- "$option" <<<"$words" || failed "$name as root: install without $option: $words"
+    call=${apt[updates]}
+    for word in install -y --no-install-recommends; do
+        [[ " $call " == *" $word "* ]] || failed "$name as root: install without $word: $call"
     done
-    [ "$(tr ' ' '\n' <<<"$words" | grep -v '^-' | grep -vx install | sorted)" = "$(missing_of "$@" | sorted)" ] ||
-        failed "$name as root: installed [$words], missing [$(missing_of "$@" | sorted)]"
-    grep -q -- '-o DPkg::Lock::Timeout=' <<<"$(tail -n 1 <<<"$apt")" ||
-        failed "$name as root: the install does not wait for dpkg's lock: $apt"
+    words_of "$call"
+    same_words "${words/ install/}" "$missing" || failed "$name as root: installed [$call], missing [$missing]"
+    [[ $call == *"-o DPkg::Lock::Timeout="* ]] || failed "$name as root: the install does not wait for dpkg's lock: $call"
 }
 
 # ./workflow: every preset its help lists, as a user and as root. A preset
 # named like a list uses that list, and every list is some preset's.
-mapfile -t presets < <("$copy/workflow" --help | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
+presets=()
+while IFS= read -r line; do
+    [[ $line =~ ^\ \ ([a-z]+)\  ]] && presets+=("${BASH_REMATCH[1]}")
+done < <("$copy/workflow" --help)
 [ "${#presets[@]}" -ge 5 ] || failed "./workflow --help lists ${presets[*]}"
+# Each preset's lists, from the table in ./workflow.
+declare -A preset_purposes
+while IFS='|' read -r name purposes _; do
+    name=${name// /}
+    read -ra words <<<"$purposes"
+    [ -z "$name" ] || preset_purposes[$name]=${words[*]}
+done < <(sed -n "/^presets='/,/^'/p" "$copy/workflow" | sed '1d;$d')
 declare -A covered
 for states in none some; do
     set_states $states
     for preset in "${presets[@]}"; do
-        purposes=$(awk -F'|' -v p="$preset" '{ gsub(/ /, "", $1) } $1 == p { print $2 }' "$copy/workflow" | xargs)
+        purposes=${preset_purposes[$preset]:-}
         for purpose in $purposes; do
-            [ -e "$source_dir/packages/$purpose.txt" ] || failed "./workflow $preset names no list packages/$purpose.txt"
+            [ -n "${list_packages[$purpose]+set}" ] || failed "./workflow $preset names no list packages/$purpose.txt"
         done
         # The README's two commands: the program, and everything the tests use.
         case $preset in
             run) [ "$purposes" = "build run" ] || failed "./workflow run installs $purposes" ;;
             default) [ "$purposes" = "build run tests package bench" ] || failed "./workflow default installs $purposes" ;;
         esac
-        [ ! -e "$source_dir/packages/$preset.txt" ] || grep -qw "$preset" <<<"$purposes" ||
+        [ -z "${list_packages[$preset]+set}" ] || [[ " $purposes " == *" $preset "* ]] ||
             failed "./workflow $preset does not install packages/$preset.txt"
         for purpose in $purposes; do covered[$purpose]=1; done
         # shellcheck disable=SC2086  # one word a purpose
@@ -177,10 +232,11 @@ for states in none some; do
             first_path=$work/handover: run_front_end 0 "$copy/workflow" "$preset"
             check_root "./workflow $preset ($states installed)" 1 $purposes
         }
+        last=${calls[${#calls[@]} - 1]:-}
         case $preset in
-            package) grep -q '^packaging/build-deb.sh build/package' <<<"$calls" || failed "package: handed over to: $calls" ;;
-            run) grep -q '^build/run/app/vadrun' <<<"$calls" || failed "run: did not start the program: $calls" ;;
-            *) grep -q "^cmake --workflow --preset $preset\$" <<<"$calls" || failed "$preset: handed over to: $calls" ;;
+            package) [[ $last == "packaging/build-deb.sh build/package"* ]] || failed "package: handed over to: ${calls[*]}" ;;
+            run) [[ " ${calls[*]} " == *" build/run/app/vadrun "* ]] || failed "run: did not start the program: ${calls[*]}" ;;
+            *) [ "$last" = "cmake --workflow --preset $preset" ] || failed "$preset: handed over to: ${calls[*]}" ;;
         esac
     done
 done
@@ -188,46 +244,33 @@ for list in "${all_lists[@]}"; do
     [ -n "${covered[$list]:-}" ] || failed "no preset of ./workflow installs packages/$list.txt"
 done
 
-# Everything installed and no display: the run ends with the program's line
-# and one line on what to do, and fails.
-for package in $(packages_of "${all_lists[@]}"); do echo "$package installed"; done >"$work/states"
-first_path=$work/handover: STANDIN_NO_DISPLAY=1 run_front_end 1000 "$copy/workflow" run
-[ "$status" -eq 1 ] || failed "./workflow run with no display: status $status"
-if [ "$(tail -n 2 <<<"$output" | head -n 1)" != "$no_display" ] || ! tail -n 1 <<<"$output" | grep -q 'X session.*vadrun-snapshot'; then
-    failed "./workflow run with no display does not end with the program's line and the hint: $output"
-fi
-
-# Configuring: the purposes each configuration needs. As root, configuring
-# goes on with the stand-in's install, so only the user's cases stop early.
-configure_cases=(
-    "tests on|build run tests package bench|"
-    "tests off|build run|-DBUILD_TESTING=OFF"
-    "sanitize|build run tests package bench sanitize|-DCMAKE_CXX_FLAGS=-fsanitize=address"
-    "lint|build run tests package bench lint|-DVADRUN_LINT=ON"
-)
-set_states none
-for entry in "${configure_cases[@]}"; do
-    IFS='|' read -r name purposes option <<<"$entry"
-    # shellcheck disable=SC2086  # one word a purpose; the option may be empty
-    {
-        rm -rf "$work/configure"
-        run_front_end 1000 cmake -S "$source_dir" -B "$work/configure" -G Ninja $option
-        check_user "configuring, $name" $purposes
-    }
-done
-# Root's case once: it installs, then configures on as usual.
-rm -rf "$work/configure"
-run_front_end 0 cmake -S "$source_dir" -B "$work/configure" -G Ninja -DBUILD_TESTING=OFF
-check_root "configuring, tests off" 1 build run
-[ "$status" -eq 0 ] || failed "configuring as root after the install: status $status: $output"
-
-# Another apt holding the package lists' lock for one update: both wait.
-rm -rf "$work/configure"
-STANDIN_LOCKED=1 run_front_end 0 cmake -S "$source_dir" -B "$work/configure" -G Ninja -DBUILD_TESTING=OFF
-check_root "configuring, the lists locked once" 2 build run
+# Another apt holding the package lists' lock for one update: it waits.
+set_states some
 first_path=$work/handover: STANDIN_LOCKED=1 run_front_end 0 "$copy/workflow" default
 check_root "./workflow default, the lists locked once" 2 build run tests package bench
 [ "$status" -eq 0 ] || failed "./workflow default as root, the lists locked once: status $status: $output"
+
+# Everything installed: nothing asked, straight to CMake; and with no
+# display the run ends with the program's line and one line on what to do,
+# and fails.
+set_states all
+first_path=$work/handover: run_front_end 1000 "$copy/workflow" default
+if [ "$status" -ne 0 ] || [ "${calls[*]}" != "cmake --workflow --preset default" ]; then
+    failed "./workflow default with everything installed: status $status, ran ${calls[*]}: $output"
+fi
+first_path=$work/handover: STANDIN_NO_DISPLAY=1 run_front_end 1000 "$copy/workflow" run
+[ "$status" -eq 1 ] || failed "./workflow run with no display: status $status"
+mapfile -t lines <<<"$output"
+if [ "${lines[${#lines[@]} - 2]:-}" != "$no_display" ] || [[ ! ${lines[${#lines[@]} - 1]} =~ X\ session.*vadrun-snapshot ]]; then
+    failed "./workflow run with no display does not end with the program's line and the hint: $output"
+fi
+
+# Configuring as root with every package missing: CMake asks dpkg nothing
+# and apt-get nothing; what is missing, find_package says.
+set_states none
+run_front_end 0 cmake -S "$source_dir" -B "$work/configure" -DBUILD_TESTING=OFF
+[ "${#calls[@]}" -eq 0 ] || failed "configuring as root ran: ${calls[*]}"
+[ "$status" -eq 0 ] || failed "configuring as root: status $status: $output"
 
 [ "$fail" -eq 0 ] && echo "every install line as expected"
 exit "$fail"

@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # The package lists name what the build uses: every system header the
-# compiler read for this build folder (ninja's recorded dependencies) belongs
-# to a package that packages/*.txt names, or that one of those depends on.
-# Usage: package_lists_test.sh BUILD_DIR NINJA
+# compiler read for this build folder belongs to a package that
+# packages/*.txt names, or that one of those depends on. The compiler writes
+# what it read into a .d file beside each object; Make leaves those files in
+# place, Ninja reads them into its own log and deletes them.
+# Usage: package_lists_test.sh BUILD_DIR MAKE_PROGRAM
 set -euo pipefail
 build=$(cd "$1" && pwd)
-ninja=$2
+make_program=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
+# Every file the compiler read, one a line.
+read_files() {
+    if [ -e "$build/.ninja_deps" ]; then
+        "$make_program" -C "$build" -t deps | sed -n 's/^    //p'
+    else
+        # A .d file is a make rule: "OBJECT: FILE FILE \", a space in a
+        # name escaped with a backslash.
+        find "$build" -name '*.d' -path '*/CMakeFiles/*' -exec cat {} + |
+            awk '{ gsub(/\\ /, "\001"); for (i = 1; i <= NF; i++) if ($i != "\\" && $i !~ /:$/) print $i }' |
+            tr '\001' ' '
+    fi
+}
+
 # Headers outside the checkout and the build folder.
-mapfile -t headers < <("$ninja" -C "$build" -t deps | awk '/^ +\// { print $1 }' |
-    grep -v -e "^$source_dir/" -e "^$build/" | sort -u)
+mapfile -t headers < <(read_files | grep '^/' | grep -v -F -e "$source_dir/" -e "$build/" | sort -u)
 [ "${#headers[@]}" -gt 50 ] || { echo "FAIL: only ${#headers[@]} system headers recorded in $build"; exit 1; }
 
 # The lists' packages and everything they depend on, virtual ones included.

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "case_name.h"
+#include "preload.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,14 +52,7 @@ inline std::vector<std::string> environmentOn(const KernelWay& way, const std::v
     if (preloaded.empty()) {
         return environment;
     }
-    // After whatever the test itself was started with (the sanitizer build
-    // preloads Mesa's driver).
-    const char* given = std::getenv("LD_PRELOAD");
-    std::string preload = given != nullptr ? given : "";
-    for (const std::string& library : preloaded) {
-        preload += (preload.empty() ? "" : ":") + library;
-    }
-    environment.push_back("LD_PRELOAD=" + preload);
+    environment = preloading(preloaded, environment);
     environment.emplace_back("MESA_SHADER_CACHE_DISABLE=true");
     return environment;
 }

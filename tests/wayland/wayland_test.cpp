@@ -4,6 +4,7 @@
 // picks; and what it tells the compositor about itself.
 #include "compositor.h"
 #include "png_file.h"
+#include "preload.h"
 #include "program.h"
 #include "program_on_x.h"
 #include "shared_record.h"
@@ -53,9 +54,9 @@ protected:
     {
         ASSERT_EQ(swaps.open(TEST_SCRATCH_DIRECTORY), "");
         std::vector<std::string> environment = compositor.clientEnvironment();
-        environment.push_back(preloadAfterGiven(SWAP_COUNTER));
         environment.push_back(swaps.assignment(swapRecordVariable));
         environment.insert(environment.end(), extra.begin(), extra.end());
+        environment = preloading({SWAP_COUNTER}, environment);
         ASSERT_TRUE(program.start({"", {}, environment}));
         ASSERT_TRUE(waitForFrames(1)) << "no frame within " << frameTimeout.count() << " s; its error output:\n"
                                       << program.errorOutput();

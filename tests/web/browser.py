@@ -6,6 +6,7 @@ import functools
 import http.server
 import json
 import os
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -18,27 +19,47 @@ import zlib
 PATIENCE = 60.0
 
 # What the page's frames and reshapes are counted by, from outside: every
-# frame starts with a clear, every reshape sets the viewport.
+# frame starts with a clear, every reshape sets the viewport. The
+# extensions it asks for are counted too (it should ask for none).
 COUNTERS = """
 (() => {
-    const counts = {frames: 0, reshapes: 0};
+    const counts = {frames: 0, reshapes: 0, extensions: 0};
     window.__vadrun = counts;
     const gl = WebGLRenderingContext.prototype;
     const clear = gl.clear;
     gl.clear = function (mask) { counts.frames++; return clear.call(this, mask); };
     const viewport = gl.viewport;
     gl.viewport = function (x, y, w, h) { counts.reshapes++; return viewport.call(this, x, y, w, h); };
+    for (const name of ["getExtension", "getSupportedExtensions"]) {
+        const original = gl[name];
+        gl[name] = function (...args) { counts.extensions++; return original.apply(this, args); };
+    }
 })();
 """
 
+# The page's folder again, in scratch, with COUNTERS as a script file of
+# its own ahead of the page's scripts: for a browser that cannot add a
+# script to every new document itself. A file, as the page's policy
+# refuses inline scripts.
+def counted_copy(folder, scratch):
+    copy = os.path.join(scratch, "counted-page")
+    shutil.copytree(folder, copy)
+    with open(os.path.join(copy, "counters.js"), "w") as f:
+        f.write(COUNTERS)
+    index = os.path.join(copy, "index.html")
+    with open(index, "rb") as f:
+        page = f.read()
+    with open(index, "wb") as f:
+        f.write(page.replace(b"<script", b'<script src="counters.js"></script>\n<script', 1))
+    return copy
+
 
 class Server:
-    """Serves one folder on 127.0.0.1 at a port the system picks. With
-    counters, index.html gets COUNTERS ahead of its own script, for a
-    browser that cannot add a script to every new document itself."""
+    """Serves one folder on 127.0.0.1 at a port the system picks, with
+    headers, if given, added to every answer."""
 
-    def __init__(self, folder, counters=False):
-        handler = functools.partial(_CountingHandler if counters else _QuietHandler, directory=folder)
+    def __init__(self, folder, headers=()):
+        handler = functools.partial(_QuietHandler, directory=folder, headers=headers)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -50,24 +71,17 @@ class Server:
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    def __init__(self, *args, headers=(), **kwargs):
+        self.extra_headers = headers
+        super().__init__(*args, **kwargs)
+
+    def end_headers(self):
+        for name, value in self.extra_headers:
+            self.send_header(name, value)
+        super().end_headers()
 
     def log_message(self, *args):
         pass
-
-
-class _CountingHandler(_QuietHandler):
-    def do_GET(self):
-        if self.path not in ("/", "/index.html"):
-            super().do_GET()
-            return
-        with open(os.path.join(self.directory, "index.html"), "rb") as f:
-            page = f.read().replace(b"<script", b"<script>" + COUNTERS.encode() + b"</script>\n<script", 1)
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(page)))
-        self.end_headers()
-        self.wfile.write(page)
 
 
 class Chromium:
@@ -84,6 +98,9 @@ class Chromium:
             "--disable-sync", "--disable-quic", "--user-data-dir=" + self.profile,
             "--window-size=%d,%d" % (width, height),
         ]
+        # A device scale factor of Chromium's own, given as a flag, is the
+        # screen's; resize then leaves it be (0) rather than emulating 1.
+        self.own_ratio = any(f.startswith("--force-device-scale-factor=") for f in extra_flags)
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium refuses to start its sandbox as root
         env = dict(os.environ, HOME=self.profile, XDG_CONFIG_HOME=self.profile, XDG_CACHE_HOME=self.profile)
@@ -173,9 +190,17 @@ class Chromium:
     def counts(self):
         return self.evaluate("window.__vadrun ? [__vadrun.frames, __vadrun.reshapes] : [0, 0]")
 
-    def resize(self, width, height):
-        self.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+    def resize(self, width, height, ratio=None):
+        """The page's size in CSS pixels, and the device pixels to each. An
+        emulated ratio reaches the page's media queries only once they are
+        evaluated again, as a real change of screen has them: naming the
+        media type the page already has, and then none, does that."""
+        if ratio is None:
+            ratio = 0 if self.own_ratio else 1
+        self.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
                   mobile=False)
+        for media in ("screen", ""):
+            self.page("Emulation.setEmulatedMedia", media=media)
 
     def screenshot_png(self):
         return base64.b64decode(self.page("Page.captureScreenshot", format="png")["data"])

@@ -13,7 +13,7 @@ import tempfile
 
 import browser
 
-LOADS = 15
+LOADS = 24
 
 FIRST_FRAME = """
 (() => {
@@ -48,21 +48,28 @@ def first_frames(page_dir, scratch):
     chromium.page("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAME)
     times = {"the page": [], "a WebGL clear alone": []}
     try:
-        for _ in range(LOADS):
+        # The first load of each fills the browser's caches: not counted.
+        for load in range(LOADS + 1):
             for what, url in (("the page", scene.url), ("a WebGL clear alone", plain.url + "clear_only.html")):
                 chromium.open(url)
                 chromium.wait_for("window.__firstFrame !== undefined", "a first frame")
-                times[what].append(chromium.evaluate("window.__firstFrame"))
+                if load > 0:
+                    times[what].append(chromium.evaluate("window.__firstFrame"))
     finally:
         chromium.close()
         scene.close()
         plain.close()
     print()
-    print("Load to first frame (navigation start to the first clear), %d loads each, in turn:" % LOADS)
-    print("| page | median ms | min ms | max ms |")
-    print("|---|---:|---:|---:|")
+    print("Load to first frame (navigation start to the first clear), %d loads each, in turn, after one"
+          " each that is not counted:" % LOADS)
+    print("| page | median ms | interquartile ms | min ms | max ms |")
+    print("|---|---:|---:|---:|---:|")
     for what, values in times.items():
-        print("| %s | %.0f | %.0f | %.0f |" % (what, statistics.median(values), min(values), max(values)))
+        low, _, high = statistics.quantiles(values, n=4)
+        print("| %s | %.0f | %.0f-%.0f | %.0f | %.0f |"
+              % (what, statistics.median(values), low, high, min(values), max(values)))
+    medians = [statistics.median(values) for values in times.values()]
+    print("The page's median is %.2f times the bare clear's (the goal: at most 1.2)." % (medians[0] / medians[1]))
 
 
 def screenshot(page_dir, scratch, path):

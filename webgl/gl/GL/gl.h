@@ -1,5 +1,6 @@
-// The part of OpenGL 1.1 that scene/ calls, and nothing more: a call or a
-// constant outside it does not compile. gl_layer.cpp draws it with WebGL 1.
+// The part of OpenGL 1.1 that scene/ calls, and glGetError to read what the
+// layer refused, and nothing more: a call or a constant outside it does
+// not compile. gl_layer.cpp draws it with WebGL 1.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,12 @@ enum : GLenum {
     GL_EQUAL = 0x0202,
     GL_KEEP = 0x1E00,
     GL_INCR = 0x1E02,
+
+    GL_NO_ERROR = 0,
+    GL_INVALID_ENUM = 0x0500,
+    GL_INVALID_OPERATION = 0x0502,
+    GL_STACK_OVERFLOW = 0x0503,
+    GL_STACK_UNDERFLOW = 0x0504,
 };
 
 enum : GLbitfield {
@@ -48,6 +55,8 @@ enum : GLbitfield {
     GL_STENCIL_BUFFER_BIT = 0x0400,
     GL_COLOR_BUFFER_BIT = 0x4000,
 };
+
+GLenum glGetError();
 
 void glClear(GLbitfield mask);
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
