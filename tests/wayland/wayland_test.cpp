@@ -207,14 +207,34 @@ TEST_F(WaylandFrames, OnePerSizeOrScale)
     EXPECT_EQ(framesAfterSettling(), 3U) << "after the scale changed";
 }
 
-// Started on an output of scale 2, the first frame is already sharp: the
-// scale is known before the window is first shown.
-TEST_F(WaylandFrames, OneAtTheStartAtScale2)
+struct StartCase {
+    const char* name;
+    CompositorKind kind;
+    int scale;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+const StartCase startCases[] = {
+    {"sway_scale1", CompositorKind::sway, 1},
+    {"sway_scale2", CompositorKind::sway, 2},
+    {"weston_scale1", CompositorKind::weston, 1},
+    {"weston_scale2", CompositorKind::weston, 2},
+};
+
+class WaylandFirstFrame : public OnWayland, public testing::WithParamInterface<StartCase> {};
+
+// One frame for the configures that come as the window is shown (the first,
+// then those for focus), and on an output of scale 2 it is already the
+// sharp one: the scale is known before the window is first shown.
+TEST_P(WaylandFirstFrame, IsTheOnlyOne)
 {
-    ASSERT_NO_FATAL_FAILURE(startCompositor({CompositorKind::sway, 2}));
+    ASSERT_NO_FATAL_FAILURE(startCompositor({GetParam().kind, GetParam().scale}));
     ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_EQ(framesAfterSettling(), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaylandFirstFrame, testing::ValuesIn(startCases), caseName<StartCase>);
 
 bool allAsleep(const Switches& threads)
 {
