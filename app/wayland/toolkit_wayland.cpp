@@ -107,7 +107,7 @@ Size drawn;   // what the frame on screen was drawn at; width 0: none yet
 
 void endOnEscape();
 
-void onGlobal(void* /*unused*/, wl_registry* globals, uint32_t name, const char* interface, uint32_t version)
+void onGlobal(void* /*data*/, wl_registry* globals, uint32_t name, const char* interface, uint32_t version)
 {
     // wl_surface version 3 brings set_buffer_scale.
     if (std::strcmp(interface, wl_compositor_interface.name) == 0 && compositor == nullptr) {
@@ -121,19 +121,19 @@ void onGlobal(void* /*unused*/, wl_registry* globals, uint32_t name, const char*
     }
 }
 
-void onGlobalRemove(void* /*unused*/, wl_registry* /*unused*/, uint32_t name)
+void onGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t name)
 {
     removeOutput(name);
 }
 
 const wl_registry_listener registryListener = {onGlobal, onGlobalRemove};
 
-void onDecorationError(libdecor* /*unused*/, libdecor_error /*unused*/, const char* message)
+void onDecorationError(libdecor* /*context*/, libdecor_error /*error*/, const char* message)
 {
     fail(message);
 }
 
-void onConfigure(libdecor_frame* configuredFrame, libdecor_configuration* configuration, void* /*unused*/)
+void onConfigure(libdecor_frame* configuredFrame, libdecor_configuration* configuration, void* /*data*/)
 {
     int width = 0;
     int height = 0;
@@ -152,18 +152,18 @@ void onConfigure(libdecor_frame* configuredFrame, libdecor_configuration* config
     configurePending = true;
 }
 
-void onClose(libdecor_frame* /*unused*/, void* /*unused*/)
+void onClose(libdecor_frame* /*frame*/, void* /*data*/)
 {
     closed = true;
 }
 
 // libdecor's frame changed, and its subsurfaces take effect with ours.
-void onCommit(libdecor_frame* /*unused*/, void* /*unused*/)
+void onCommit(libdecor_frame* /*frame*/, void* /*data*/)
 {
     wl_surface_commit(surface);
 }
 
-void onDismissPopup(libdecor_frame* /*unused*/, const char* /*unused*/, void* /*unused*/) {}
+void onDismissPopup(libdecor_frame* /*frame*/, const char* /*seatName*/, void* /*data*/) {}
 
 libdecor_interface decorationInterface = {};
 libdecor_frame_interface frameInterface = {};

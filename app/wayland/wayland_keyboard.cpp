@@ -23,7 +23,7 @@ void dropKeymap()
     keymap = nullptr;
 }
 
-void onKeymap(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t format, int32_t fd, uint32_t size)
+void onKeymap(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t format, int32_t fd, uint32_t size)
 {
     dropKeymap();
     void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
@@ -38,11 +38,11 @@ void onKeymap(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t format, int32_
     state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
 }
 
-void onEnter(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, wl_surface* /*unused*/,
-             wl_array* /*unused*/) {}
-void onLeave(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, wl_surface* /*unused*/) {}
+void onEnter(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, wl_surface* /*surface*/,
+             wl_array* /*keys*/) {}
+void onLeave(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, wl_surface* /*surface*/) {}
 
-void onKey(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, uint32_t /*unused*/, uint32_t key,
+void onKey(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, uint32_t /*time*/, uint32_t key,
            uint32_t keyState)
 {
     if (keyState != WL_KEYBOARD_KEY_STATE_PRESSED || state == nullptr) {
@@ -58,7 +58,7 @@ void onKey(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, uint3
     }
 }
 
-void onModifiers(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/, uint32_t depressed, uint32_t latched,
+void onModifiers(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, uint32_t depressed, uint32_t latched,
                  uint32_t locked,
                  uint32_t group)
 {
@@ -67,11 +67,11 @@ void onModifiers(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
     }
 }
 
-void onRepeatInfo(void* /*unused*/, wl_keyboard* /*unused*/, int32_t /*unused*/, int32_t /*unused*/) {}
+void onRepeatInfo(void* /*data*/, wl_keyboard* /*keyboard*/, int32_t /*rate*/, int32_t /*delay*/) {}
 
 const wl_keyboard_listener keyboardListener = {onKeymap, onEnter, onLeave, onKey, onModifiers, onRepeatInfo};
 
-void onCapabilities(void* /*unused*/, wl_seat* seat, uint32_t capabilities)
+void onCapabilities(void* /*data*/, wl_seat* seat, uint32_t capabilities)
 {
     const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     if (hasKeyboard && keyboard == nullptr) {
@@ -84,7 +84,7 @@ void onCapabilities(void* /*unused*/, wl_seat* seat, uint32_t capabilities)
     }
 }
 
-void onName(void* /*unused*/, wl_seat* /*unused*/, const char* /*unused*/) {}
+void onName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
 
 const wl_seat_listener seatListener = {onCapabilities, onName};
 

@@ -31,15 +31,15 @@ Output* find(const wl_output* output)
     return nullptr;
 }
 
-void onGeometry(void* /*unused*/, wl_output* /*unused*/, int32_t /*unused*/, int32_t /*unused*/, int32_t /*unused*/,
-                int32_t /*unused*/, int32_t /*unused*/, const char* /*unused*/, const char* /*unused*/,
-                int32_t /*unused*/) {}
-void onMode(void* /*unused*/, wl_output* /*unused*/, uint32_t /*unused*/, int32_t /*unused*/, int32_t /*unused*/,
-            int32_t /*unused*/) {}
-void onDone(void* /*unused*/, wl_output* /*unused*/) {}
-void onName(void* /*unused*/, wl_output* /*unused*/, const char* /*unused*/) {}
+void onGeometry(void* /*data*/, wl_output* /*output*/, int32_t /*x*/, int32_t /*y*/, int32_t /*physicalWidth*/,
+                int32_t /*physicalHeight*/, int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
+                int32_t /*transform*/) {}
+void onMode(void* /*data*/, wl_output* /*output*/, uint32_t /*flags*/, int32_t /*width*/, int32_t /*height*/,
+            int32_t /*refresh*/) {}
+void onDone(void* /*data*/, wl_output* /*output*/) {}
+void onName(void* /*data*/, wl_output* /*output*/, const char* /*name*/) {}
 
-void onScale(void* /*unused*/, wl_output* output, int32_t factor)
+void onScale(void* /*data*/, wl_output* output, int32_t factor)
 {
     if (Output* entry = find(output)) {
         entry->scale = std::max(1, factor);
@@ -48,14 +48,14 @@ void onScale(void* /*unused*/, wl_output* output, int32_t factor)
 
 const wl_output_listener outputListener = {onGeometry, onMode, onDone, onScale, onName, onName};
 
-void onEnter(void* /*unused*/, wl_surface* /*unused*/, wl_output* output)
+void onEnter(void* /*data*/, wl_surface* /*surface*/, wl_output* output)
 {
     if (Output* entry = find(output)) {
         entry->holdsSurface = true;
     }
 }
 
-void onLeave(void* /*unused*/, wl_surface* /*unused*/, wl_output* output)
+void onLeave(void* /*data*/, wl_surface* /*surface*/, wl_output* output)
 {
     if (Output* entry = find(output)) {
         entry->holdsSurface = false;
