@@ -24,6 +24,7 @@ void openWindow(const char* title);
 void setReshapeHandler(void (*reshape)(int width, int height));
 
 // Runs until the window is closed; Escape, with Control up, ends the process
-// with status 0. If the X server goes away it writes one line starting with
-// "Error" to standard error and ends with status 1.
+// with status 0. If the X server or the Wayland compositor goes away it
+// writes one line starting with "Error" to standard error and ends with
+// status 1.
 void runEventLoop(void (*display)());

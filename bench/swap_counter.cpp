@@ -1,9 +1,12 @@
 // Preloaded into the program under test (LD_PRELOAD): counts its calls of
-// glXSwapBuffers, and the X events it reads between them, into a shared
-// record, so frames are counted with no hook in the program itself.
+// glXSwapBuffers (on X11) or eglSwapBuffers (on Wayland), and the X events
+// it reads between them, into a shared record, so frames are counted with
+// no hook in the program itself. On Wayland no X event is read, so there
+// every swap after the first counts as one without an event.
 #include "shared_record.h"
 #include "swap_record.h"
 
+#include <EGL/egl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 
@@ -13,6 +16,7 @@ namespace {
 
 SwapRecord* record = nullptr;
 void (*realSwap)(Display*, GLXDrawable) = nullptr;
+EGLBoolean (*realEglSwap)(EGLDisplay, EGLSurface) = nullptr;
 int (*realNextEvent)(Display*, XEvent*) = nullptr;
 // Whether an event was read since the last swap (the first swap follows
 // the window's first events).
@@ -22,16 +26,13 @@ bool eventSinceSwap = true;
 __attribute__((constructor)) void mapRecord()
 {
     realSwap = reinterpret_cast<void (*)(Display*, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    realEglSwap = reinterpret_cast<EGLBoolean (*)(EGLDisplay, EGLSurface)>(dlsym(RTLD_NEXT, "eglSwapBuffers"));
     realNextEvent = reinterpret_cast<int (*)(Display*, XEvent*)>(dlsym(RTLD_NEXT, "XNextEvent"));
     record = mapRecordNamedBy<SwapRecord>(swapRecordVariable);
 }
 
-}  // namespace
-
-// Parameter names as in <GL/glx.h>.
-extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
+void countSwap()
 {
-    realSwap(dpy, drawable);
     if (record == nullptr) {
         return;
     }
@@ -44,6 +45,22 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
         clock_gettime(CLOCK_MONOTONIC, &now);
         record->firstSwapNanoseconds.store(static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
     }
+}
+
+}  // namespace
+
+// Parameter names as in <GL/glx.h> and <EGL/egl.h>.
+extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
+{
+    realSwap(dpy, drawable);
+    countSwap();
+}
+
+extern "C" EGLBoolean eglSwapBuffers(EGLDisplay dpy, EGLSurface surface)
+{
+    const EGLBoolean swapped = realEglSwap(dpy, surface);
+    countSwap();
+    return swapped;
 }
 
 // freeglut reads every event through XNextEvent.

@@ -69,8 +69,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # glxinfo and eglinfo, which the manual page points to for what OpenGL the
 # machine has.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS mesa-utils)
-# Dependencies come from the libraries the binaries link, via dpkg-shlibdeps.
+# Dependencies come from the libraries the binaries link, via dpkg-shlibdeps,
+# and one that no binary links: the plugin libdecor loads to draw the
+# window's frame on Wayland, which libdecor only recommends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libdecor-0-plugin-1-cairo)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 include(CPack)

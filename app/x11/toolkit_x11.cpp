@@ -13,8 +13,9 @@
 // [ ] Pixel density: X11 gives the window no scale of its own; the client
 //     area is in the server's pixels.
 // [ ] Context loss: a GLX context is not lost while the server lives.
-#include "toolkit.h"
+#include "toolkit_x11.h"
 
+#include "toolkit.h"
 #include "window_identity.h"
 #include "window_request.h"
 
@@ -40,6 +41,7 @@ const char* openingTitle = nullptr;
 
 // What the toolkit is doing, for an error line.
 const char* currentStep = "starting the window toolkit";
+char connectingStep[224];
 
 // freeglut reads no command line of ours: its argument vector is fixed.
 char programName[] = "vadrun";
@@ -162,14 +164,19 @@ extern "C" int XMapWindow(Display* display, Window window)
     return xlibMapWindow(display, window);
 }
 
-void openPlatformWindow(const WindowRequest& request)
+void x11OpenWindow(const WindowRequest& request, const char* waylandTried)
 {
     requested = &request;
     glutInitErrorFunc(reportOpeningFailure);
     XSetIOErrorHandler(reportLostConnection);
     currentStep = "connecting to the X server";
+    if (waylandTried != nullptr) {
+        std::snprintf(connectingStep, sizeof connectingStep, "connecting to %s, then to the X server", waylandTried);
+        currentStep = connectingStep;
+    }
+    const char* connecting = currentStep;
     checkDisplayOffersOpenGL();
-    currentStep = "connecting to the X server";  // freeglut's own connection
+    currentStep = connecting;  // freeglut's own connection
     int argc = 1;
     glutInit(&argc, toolkitArgv);
     glutInitDisplayMode(glutModeOf(request.displayFlags));
@@ -191,7 +198,7 @@ void openPlatformWindow(const WindowRequest& request)
     currentStep = "showing the window";
 }
 
-void runPlatformLoop(const WindowRequest& request)
+void x11RunLoop(const WindowRequest& request)
 {
     // No event has been read since the window opened, so the handler set in
     // between is in place before the first resize.
@@ -219,7 +226,7 @@ void runPlatformLoop(const WindowRequest& request)
     glutExit();
 }
 
-void swapBuffers()
+void x11SwapBuffers()
 {
     glutSwapBuffers();
 }

@@ -147,7 +147,9 @@ std::vector<std::string> environmentWithout(const std::vector<std::string>& name
 
 std::vector<std::string> environmentOnDisplay(const std::string& display, const std::vector<std::string>& extra)
 {
-    std::vector<std::string> replaced = {"DISPLAY"};
+    // A developer's Wayland session must not take the program there: on a
+    // display given, it runs on that X server.
+    std::vector<std::string> replaced = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
     for (const std::string& assignment : extra) {
         replaced.push_back(nameOf(assignment));
     }

@@ -51,9 +51,9 @@ private:
 // unless they are among the names.
 std::vector<std::string> environmentWithout(const std::vector<std::string>& names);
 
-// The test's own environment with DISPLAY set to display (unset if empty)
-// and the extra NAME=value assignments added, each in place of any other
-// value of its name.
+// The test's own environment with DISPLAY set to display (unset if empty),
+// WAYLAND_DISPLAY and WAYLAND_SOCKET unset, and the extra NAME=value
+// assignments added, each in place of any other value of its name.
 std::vector<std::string> environmentOnDisplay(const std::string& display,
                                               const std::vector<std::string>& extra = {});
 

@@ -29,7 +29,8 @@ expect "summary" "$(dpkg-deb -f "$deb" Description | head -n 1)" 'shadow'
 expect "description names vadrun-snapshot" "$(dpkg-deb -f "$deb" Description | tail -n +2)" 'vadrun-snapshot'
 expect "suggests" "$(dpkg-deb -f "$deb" Suggests)" '^mesa-utils$'
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libglut3 libglu1 libx11-6 libopengl0 libglx0 libegl1 libpng16-16; do
+for library in libc6 libglut3 libglu1 libx11-6 libopengl0 libglx0 libegl1 libpng16-16 \
+               libwayland-client0 libwayland-egl1 libdecor-0-0 libxkbcommon0 libdecor-0-plugin-1-cairo; do
     expect "depends on $library" "$depends" "(^|[ ,|])$library"
 done
 
