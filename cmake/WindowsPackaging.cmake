@@ -56,7 +56,7 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # amd64-unicode stubs.
 # packaging/windows/installer.nsh adds the installer's own steps.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
-!include ${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsh")
+!include '${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsh'")
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro VadrunRemoveEarlierInstall")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro VadrunRegisterInstall")
 # The installer keeps its folder in Software\VENDOR\vadrun; CPack's
