@@ -48,8 +48,10 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)  # the shortcut's exe is beside the unin
 set(CPACK_NSIS_PACKAGE_NAME Vadrun)
 set(CPACK_NSIS_DISPLAY_NAME Vadrun)
 set(CPACK_NSIS_INSTALLED_ICON_NAME vadrun.exe)
-set(CPACK_NSIS_MUI_ICON ${VADRUN_ICON_FILE})
-set(CPACK_NSIS_MUI_UNIICON ${VADRUN_ICON_FILE})
+# The installer and its uninstaller show the program's icon, which
+# app/win32/adapter.cmake makes in the app folder's build.
+set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/app/win32/vadrun.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/app/win32/vadrun.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # CPack's NSIS64 still makes a 32-bit installer, which a 64-bit-only Wine
 # (and Windows without its 32-bit layer) cannot start; nsis ships the
