@@ -1,11 +1,17 @@
-// Starting sway or weston headless as the tests need them: sway refuses to
-// run as root, so as root it runs as nobody, in a runtime folder given to
-// nobody; weston runs as whoever starts it.
+// Starting sway or weston headless as the tests need them. sway refuses to
+// run as root (while it could become root again), so as root it runs in a
+// user namespace of its own, where it is nobody with no way back yet reaches
+// the runtime folder as root does, wherever the build folder is. The kernel
+// gives no user namespace inside a chroot: there it runs as nobody, in a
+// runtime folder given to nobody. weston runs as whoever starts it.
 #include "compositor.h"
 
 #include "png_file.h"
 #include "wait_until.h"
 
+#include <grp.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +29,40 @@ namespace {
 using std::chrono::seconds;
 
 constexpr uid_t nobody = 65534;
+
+enum class SwayAs { caller, ownUserNamespace, nobody, nowhere };
+
+// Whether work succeeds in a child process, which may change what it is
+// without touching the test's own process.
+template <typename Work>
+bool succeedsInChild(Work work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+SwayAs howSwayRuns(const std::string& folder)
+{
+    if (geteuid() != 0) {
+        return SwayAs::caller;
+    }
+    if (succeedsInChild([] { return unshare(CLONE_NEWUSER) == 0; })) {
+        return SwayAs::ownUserNamespace;
+    }
+    // The folder itself is given to nobody; the ones above must let it through.
+    const std::string parent = std::filesystem::path(folder).parent_path();
+    if (succeedsInChild([&] {
+            return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0 &&
+                   access(parent.c_str(), X_OK) == 0;
+        })) {
+        return SwayAs::nobody;
+    }
+    return SwayAs::nowhere;
+}
 
 std::string readFile(const std::string& path)
 {
@@ -66,6 +106,15 @@ std::string swayConfig(int scale)
 
 }  // namespace
 
+std::string Compositor::whySwayCannotRun() const
+{
+    if (howSwayRuns(runtime_.path()) != SwayAs::nowhere) {
+        return "";
+    }
+    return "sway refuses root, this system gives no user namespace (a chroot?), and nobody cannot reach " +
+           runtime_.path();
+}
+
 testing::AssertionResult Compositor::start(const CompositorOptions& options)
 {
     options_ = options;
@@ -81,11 +130,20 @@ testing::AssertionResult Compositor::start(const CompositorOptions& options)
         const std::string config = folder + "/sway.config";
         std::ofstream(config) << swayConfig(options.scale);
         spawn.argv = {SWAY_PATH, "-c", config};
-        if (geteuid() == 0) {
+        switch (howSwayRuns(folder)) {
+        case SwayAs::caller:
+            break;
+        case SwayAs::ownUserNamespace:
+            spawn.argv.insert(spawn.argv.begin(), {UNSHARE_PATH, "--user"});
+            break;
+        case SwayAs::nobody:
             if (chown(folder.c_str(), nobody, nobody) != 0) {
                 return testing::AssertionFailure() << "cannot give " << folder << " to nobody";
             }
             spawn.argv.insert(spawn.argv.begin(), {SETPRIV_PATH, "--reuid=65534", "--regid=65534", "--clear-groups"});
+            break;
+        case SwayAs::nowhere:
+            return testing::AssertionFailure() << whySwayCannotRun();
         }
         spawn.environment.insert(spawn.environment.end(),
                                  {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});

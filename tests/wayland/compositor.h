@@ -37,6 +37,11 @@ public:
         process_.stop();
     }
 
+    // Why sway cannot run here, or nothing: run as root inside a chroot, it
+    // can neither have a user namespace nor, as nobody, reach a runtime
+    // folder below a home that only root may enter.
+    [[nodiscard]] std::string whySwayCannotRun() const;
+
     // Starts it and waits until it takes clients.
     testing::AssertionResult start(const CompositorOptions& options);
 

@@ -44,6 +44,15 @@ const char* kindName(CompositorKind kind)
 
 class OnWayland : public testing::Test {
 protected:
+    // Most cases here need sway; where it cannot run, none is tried.
+    void SetUp() override
+    {
+        const std::string why = compositor.whySwayCannotRun();
+        if (!why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+
     void startCompositor(const CompositorOptions& options)
     {
         ASSERT_TRUE(compositor.start(options));
